@@ -1,0 +1,18 @@
+// The lower-casing engine: upper-case free text into mixed case, in place.
+#pragma once
+
+#include <cstdint>
+
+#include "record_io/record.h"
+
+namespace exfor {
+
+/// Turns the capitals in columns `first` to `last` of `text` into mixed
+/// case. `case_state` 1 means the next capital met keeps its case; it is
+/// carried from call to call by the caller. With `author_mode` the engine
+/// only lowers; otherwise element symbols, units and fixed words get their
+/// own capitalisation back and column last+1 is set to a blank.
+void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
+                bool author_mode);
+
+}  // namespace exfor

@@ -1,0 +1,33 @@
+// The conversion pass: one streaming pass from the input to the output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "record_io/console.h"
+#include "record_io/platform.h"
+#include "record_io/record.h"
+#include "record_io/record_io.h"
+
+namespace exfor {
+
+/// The whole state of the pass, with the widths and starting values the
+/// conversion rules give them.
+struct PassState {
+  Record RECORD;
+  std::int32_t HOLD_COUNT = 0;
+  std::int32_t SUB_COUNT = 0;
+  std::int32_t AFTER_ENDBIB = 0;
+  std::int32_t HISTORY_SEEN = 0;
+  std::int16_t ENDENTRY_SEEN = 0;
+  std::int32_t CASE_STATE = 0;
+  bool AUTHOR_MODE = false;
+};
+
+/// Converts `input` into `output`, echoing look-ahead records on `console`,
+/// and closes the output file at the end of the run. Throws a Failure for
+/// every read or write error.
+void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
+                         std::string_view ACC_NUM, Date date);
+
+}  // namespace exfor

@@ -1,0 +1,38 @@
+// The one error type for failures that end the program with an error report.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace exfor {
+
+enum class FailureKind {
+  end_of_console,   // the console input ended while an answer was awaited
+  read_error,       // reading a file or the console failed
+  write_error,      // writing a file or the console failed
+  line_too_long,    // an input line holds more than 80 characters
+  not_found,        // a file that must exist does not
+  open_failed,      // opening or creating a file failed
+  remove_failed,    // an old output file could not be removed
+  bad_name,         // a file name the tool cannot use
+};
+
+/// A failure that ends the run. `file` names the file or the console
+/// concerned; `line` is the 1-based line number where one applies, else 0.
+class Failure : public std::runtime_error {
+ public:
+  Failure(FailureKind kind, std::string file, std::string detail,
+          std::int64_t line = 0);
+
+  FailureKind kind() const { return kind_; }
+  const std::string& file() const { return file_; }
+  std::int64_t line() const { return line_; }
+
+ private:
+  FailureKind kind_;
+  std::string file_;
+  std::int64_t line_;
+};
+
+}  // namespace exfor

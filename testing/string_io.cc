@@ -1,0 +1,33 @@
+// In-memory byte streams for tests.
+#include "testing/string_io.h"
+
+#include <algorithm>
+
+namespace exfor::testing {
+
+IoStatus StringSource::read(char* buffer, std::size_t capacity,
+                            std::size_t& count) {
+  count = 0;
+  if (position_ >= text_.size()) return IoStatus::end_of_file;
+  std::size_t n = std::min({capacity, chunk_, text_.size() - position_});
+  if (fail_after_ > 0 && position_ + n > fail_after_) return IoStatus::error;
+  text_.copy(buffer, n, position_);
+  position_ += n;
+  count = n;
+  return IoStatus::ok;
+}
+
+bool StringSink::write(const char* data, std::size_t size) {
+  if (closed_) return false;
+  if (fail_after_ > 0 && text_.size() + size > fail_after_) return false;
+  text_.append(data, size);
+  return true;
+}
+
+bool StringSink::close() {
+  if (closed_) return false;
+  closed_ = true;
+  return true;
+}
+
+}  // namespace exfor::testing
