@@ -1,0 +1,394 @@
+// Properties that every run of the conversion pass must have.
+#include "testing/pass_properties.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "driver/pass.h"
+#include "record_io/console.h"
+#include "record_io/record_io.h"
+#include "testing/string_io.h"
+
+namespace exfor::testing {
+namespace {
+
+constexpr Date kDate{2026, 7, 3};
+constexpr std::size_t kColumns = 80;
+constexpr std::string_view kNewEntry = "ENTRY     C      12345   20260703";
+constexpr std::string_view kNewSubentPrefix = "SUBENT    C   12345";
+constexpr std::string_view kNewHistory =
+    "HISTORY    (20260703A) QZ:Updated to new date formats,lower case.";
+constexpr std::string_view kStamp =
+    "           (20260703A) QZ:Updated to new date formats,lower case.";
+constexpr std::string_view kEndentry = "ENDENTRY";
+
+// A sink that hands its bytes to a string that outlives the output file.
+class ForwardSink : public ByteSink {
+ public:
+  explicit ForwardSink(std::string& target) : target_(target) {}
+  bool write(const char* data, std::size_t size) override {
+    if (closed_) return false;
+    target_.append(data, size);
+    return true;
+  }
+  bool close() override {
+    if (closed_) return false;
+    closed_ = true;
+    return true;
+  }
+
+ private:
+  std::string& target_;
+  bool closed_ = false;
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string shown(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u >= 127) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// The input as the pass reads it: its lines up to the end of the file, a
+// line holding only code 26, or the first line of more than 80 characters
+// (whose 1-based number goes to `long_line`).
+std::vector<std::string_view> input_lines(std::string_view input,
+                                          std::int64_t& long_line) {
+  std::vector<std::string_view> lines;
+  long_line = 0;
+  std::size_t pos = 0;
+  while (pos < input.size()) {
+    std::size_t end = input.find('\n', pos);
+    std::string_view line;
+    if (end == std::string_view::npos) {
+      line = input.substr(pos);
+      pos = input.size();
+    } else {
+      line = input.substr(pos, end - pos);
+      pos = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    if (line == "\x1a") break;
+    if (line.size() > kColumns) {
+      long_line = static_cast<std::int64_t>(lines.size()) + 1;
+      break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Output lines; false (with `problem`) when a line does not end in CR LF or
+// is longer than 80 characters.
+bool output_lines(std::string_view output, std::vector<std::string_view>& lines,
+                  std::string& problem) {
+  std::size_t pos = 0;
+  while (pos < output.size()) {
+    std::size_t end = output.find('\n', pos);
+    if (end == std::string_view::npos) {
+      problem = "the output ends without a line feed: " + shown(output.substr(pos));
+      return false;
+    }
+    if (end == pos || output[end - 1] != '\r') {
+      problem = "output line " + std::to_string(lines.size() + 1) +
+                " does not end in CR LF: " + shown(output.substr(pos, end - pos));
+      return false;
+    }
+    std::string_view line = output.substr(pos, end - 1 - pos);
+    if (line.size() > kColumns) {
+      problem = "output line " + std::to_string(lines.size() + 1) + " has " +
+                std::to_string(line.size()) + " characters: " + shown(line);
+      return false;
+    }
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool is_new_record(std::string_view line) {
+  if (line == kNewEntry || line == kNewHistory || line == kStamp ||
+      line == kEndentry) {
+    return true;
+  }
+  if (line.size() != 22 || line.substr(0, 19) != kNewSubentPrefix) return false;
+  std::string_view number = line.substr(19);
+  return number == "***" ||
+         std::all_of(number.begin(), number.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Output character out[k] may stand for input character `in`: the same, the
+// same letter in the other case, or the blank that "et.Al." -> "et al." puts
+// in place of a full stop.
+bool same_char(char in, std::string_view out, std::size_t k) {
+  char o = out[k];
+  if (in == o) return true;
+  if (is_letter(in) && is_letter(o) && (in | 32) == (o | 32)) return true;
+  return in == '.' && o == ' ' && k >= 2 && out.substr(k - 2, 6) == "et al.";
+}
+
+// True when `out` is `in` converted: letters in either case, and "19"
+// inserted once; an insertion that would pass column 80 drops the blanks it
+// pushes out.
+bool converted_from(std::string_view in, std::string_view out) {
+  std::size_t n = in.size();
+  std::size_t common = std::min(n, out.size());
+  std::size_t prefix = 0;  // length of the leading stretch that corresponds
+  while (prefix < common && same_char(in[prefix], out, prefix)) ++prefix;
+  if (out.size() == n) return prefix == n;
+  bool widened = out.size() == n + 2;
+  bool cut = out.size() == kColumns && n + 2 > kColumns;
+  if (!widened && !cut) return false;
+  for (std::size_t p = 0; p <= std::min(prefix, n); ++p) {
+    if (out.substr(p, 2) != "19") continue;
+    bool ok = true;
+    for (std::size_t k = p; k < n && ok; ++k) {
+      if (k + 2 < out.size()) {
+        ok = same_char(in[k], out, k + 2);
+      } else {
+        ok = in[k] == ' ';  // pushed past column 80: only blanks may go
+      }
+    }
+    if (ok) return true;
+  }
+  return false;
+}
+
+// The 80-column buffer as far as it can be known from the input alone.
+struct KnownBuffer {
+  std::array<char, kColumns> chars{};
+  std::array<bool, kColumns> known{};
+
+  KnownBuffer() { known.fill(true); }  // code 0 at start
+  void load(std::string_view line) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      chars[c] = line[c];
+      known[c] = true;
+    }
+  }
+  void forget() { known.fill(false); }
+  // Whether `literal` may stand at 0-based column `first`.
+  bool may_read(std::size_t first, std::string_view literal) const {
+    for (std::size_t k = 0; k < literal.size(); ++k) {
+      std::size_t c = first + k;
+      if (known[c] && chars[c] != literal[k]) return false;
+    }
+    return true;
+  }
+};
+
+enum class Copy { no, first, inside };
+
+struct RecordFacts {
+  bool may_be_subent = false;  // columns 1 to 6 may read "SUBENT"
+  Copy copy = Copy::no;        // in a stretch that surely is copied
+};
+
+// Marks the records that surely come out unchanged: a record that reads
+// "ENDBIB" and surely reaches the ENDBIB step (it cannot be taken by the
+// reference test, and the record before it cannot be a SUBENT record whose
+// block copies it without a test), and the records after it up to the next
+// one that reads "SUBENT". While copying, the buffer is never edited, so
+// columns 1 to 6 are known exactly.
+std::vector<RecordFacts> record_facts(const std::vector<std::string_view>& lines) {
+  std::vector<RecordFacts> facts(lines.size());
+  KnownBuffer buffer;
+  bool copying = false;
+  bool before_may_be_subent = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    buffer.load(lines[i]);
+    facts[i].may_be_subent = buffer.may_read(0, "SUBENT");
+    if (copying && !facts[i].may_be_subent) {
+      facts[i].copy = Copy::inside;
+    } else if (!copying && lines[i].substr(0, 6) == "ENDBIB" &&
+               !before_may_be_subent && !buffer.may_read(6, "REF") &&
+               !buffer.may_read(7, "REF") && !buffer.may_read(8, "REF")) {
+      facts[i].copy = Copy::first;
+      copying = true;
+    } else {
+      copying = false;
+      buffer.forget();  // a block may edit the record and the columns behind it
+    }
+    before_may_be_subent = facts[i].may_be_subent;
+  }
+  return facts;
+}
+
+// Whether the output lines are the input lines as the pass may convert,
+// drop and add to them (see the header).
+std::string check_alignment(const std::vector<std::string_view>& in,
+                            const std::vector<std::string_view>& out) {
+  std::vector<RecordFacts> facts = record_facts(in);
+  std::vector<std::size_t> reach{0};  // output lines matched so far, sorted
+  std::size_t n = in.size();
+  for (std::size_t i = 0;; ++i) {
+    // New records may stand here, except inside a stretch that is copied.
+    if (i == n || facts[i].copy != Copy::inside) {
+      std::vector<std::size_t> grown;
+      for (std::size_t j : reach) {
+        grown.push_back(j);
+        while (j < out.size() && is_new_record(out[j])) grown.push_back(++j);
+      }
+      std::sort(grown.begin(), grown.end());
+      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      reach.swap(grown);
+    }
+    if (i == n) break;
+    std::vector<std::size_t> next;
+    bool droppable = facts[i].may_be_subent ||
+                     (i == 0 && in[0].substr(0, 5) == "ENTRY");
+    for (std::size_t j : reach) {
+      if (j < out.size() &&
+          (facts[i].copy != Copy::no ? out[j] == in[i]
+                                     : converted_from(in[i], out[j]))) {
+        next.push_back(j + 1);
+      }
+      if (droppable && facts[i].copy == Copy::no) next.push_back(j);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    if (next.empty()) {
+      std::size_t j = reach.back();
+      return std::string("input line ") + std::to_string(i + 1) + " " +
+             shown(in[i]) +
+             (facts[i].copy != Copy::no ? " (copied after ENDBIB)" : "") +
+             " has no output line; output line " + std::to_string(j + 1) +
+             " is " + (j < out.size() ? shown(out[j]) : "missing");
+    }
+    reach.swap(next);
+  }
+  if (reach.back() != out.size()) {
+    return "output line " + std::to_string(reach.back() + 1) + " " +
+           shown(out[reach.back()]) + " stands for no input line";
+  }
+  return {};
+}
+
+std::string check_bytes(const std::vector<std::string_view>& in,
+                        const std::vector<std::string_view>& out) {
+  std::array<bool, 256> allowed{};
+  auto allow = [&](std::string_view text) {
+    for (char c : text) allowed[static_cast<unsigned char>(c)] = true;
+  };
+  for (std::string_view line : in) {
+    for (char c : line) {
+      allowed[static_cast<unsigned char>(c)] = true;
+      if (is_letter(c)) allowed[static_cast<unsigned char>(c ^ 32)] = true;
+    }
+  }
+  allow(kNewEntry);
+  allow(kNewSubentPrefix);
+  allow(kNewHistory);
+  allow(kEndentry);
+  allow("0123456789* ");
+  allow(kPropertyAccNum);
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    for (char c : out[j]) {
+      if (!allowed[static_cast<unsigned char>(c)]) {
+        return "output line " + std::to_string(j + 1) + " " + shown(out[j]) +
+               " holds a byte that comes from nowhere";
+      }
+    }
+  }
+  return {};
+}
+
+std::string check_console(const std::vector<std::string_view>& in,
+                          std::string_view console) {
+  constexpr std::size_t kEcho = kColumns + 2;
+  if (console.size() % kEcho != 0) {
+    return "the console holds " + std::to_string(console.size()) +
+           " bytes, not a whole number of 80-column echoes";
+  }
+  std::size_t next_line = 0;
+  for (std::size_t pos = 0; pos < console.size(); pos += kEcho) {
+    std::string_view echo = console.substr(pos, kColumns);
+    if (console.substr(pos + kColumns, 2) != "\r\n") {
+      return "console echo " + std::to_string(pos / kEcho + 1) +
+             " does not end in CR LF";
+    }
+    while (next_line < in.size() && echo.substr(0, in[next_line].size()) != in[next_line]) {
+      ++next_line;
+    }
+    if (next_line == in.size()) {
+      return "console echo " + std::to_string(pos / kEcho + 1) + " " +
+             shown(echo) + " begins with no input line read after the last echo";
+    }
+    ++next_line;
+  }
+  return {};
+}
+
+}  // namespace
+
+PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
+  PassRun run;
+  StringSource console_input("");
+  StringSink console_output;
+  {
+    InputFile in(std::make_unique<StringSource>(std::string(input), chunk),
+                 std::string(kPropertyInputName));
+    OutputFile out(std::make_unique<ForwardSink>(run.output),
+                   std::string(kPropertyOutputName));
+    Console console(console_input, console_output);
+    try {
+      run_conversion_pass(in, out, console, kPropertyAccNum, kDate);
+    } catch (const Failure& failure) {
+      run.failure = failure.kind();
+      run.failure_file = failure.file();
+      run.failure_line = failure.line();
+    }
+  }
+  run.console = console_output.text();
+  return run;
+}
+
+std::string check_pass_properties(std::string_view input, const PassRun& run) {
+  std::int64_t long_line = 0;
+  std::vector<std::string_view> in = input_lines(input, long_line);
+  if (long_line > 0) {
+    if (run.failure != FailureKind::line_too_long ||
+        run.failure_file != kPropertyInputName || run.failure_line != long_line) {
+      return "line " + std::to_string(long_line) +
+             " is longer than 80 characters, but the pass did not report it"
+             " for that line of " + std::string(kPropertyInputName);
+    }
+  } else if (run.failure) {
+    return "the pass failed (kind " + std::to_string(static_cast<int>(*run.failure)) +
+           ", file '" + run.failure_file + "', line " +
+           std::to_string(run.failure_line) + ") on input it must convert";
+  }
+
+  std::vector<std::string_view> out;
+  std::string problem;
+  if (!output_lines(run.output, out, problem)) return problem;
+
+  if (in.empty()) {
+    if (!run.failure && !(out.size() == 1 && out[0] == kEndentry)) {
+      return "an empty input must give only ENDENTRY";
+    }
+    if (run.failure && !out.empty()) return "a failing first read wrote output";
+  } else if (out.empty() || out[0] != kNewEntry) {
+    return "the output does not begin with the new ENTRY record";
+  }
+
+  if (problem = check_bytes(in, out); !problem.empty()) return problem;
+  if (problem = check_alignment(in, out); !problem.empty()) return problem;
+  return check_console(in, run.console);
+}
+
+}  // namespace exfor::testing

@@ -1,0 +1,53 @@
+// Properties that every run of the conversion pass must have, whatever the
+// input: used by the fuzz target and by the regression test over the
+// fixtures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "record_io/failure.h"
+
+namespace exfor::testing {
+
+/// The fixed run that the properties are checked on.
+inline constexpr std::string_view kPropertyAccNum = "12345";
+inline constexpr std::string_view kPropertyInputName = "12345.txt";
+inline constexpr std::string_view kPropertyOutputName = "12345.exf";
+
+/// What one in-memory run of the pass left behind.
+struct PassRun {
+  std::string output;   // the bytes of the output file
+  std::string console;  // the bytes shown on the console
+  std::optional<FailureKind> failure;  // set when the pass threw a Failure
+  std::string failure_file;
+  std::int64_t failure_line = 0;
+};
+
+/// Runs the conversion pass on `input` in memory, with ACC_NUM 12345 and the
+/// date 3 July 2026; the input is served `chunk` bytes per read. Exceptions
+/// other than Failure pass through.
+PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
+
+/// Empty when `run` has every property that a run on `input` must have,
+/// else a description of the first property that fails:
+/// - the pass fails only on a line of more than 80 characters, names the
+///   input file and the number of the first such line;
+/// - every output line ends with CR LF and holds at most 80 characters;
+/// - every output byte comes from the input (a letter in either case), from
+///   the fixed texts of the new records, the date, the counts or ACC_NUM;
+/// - the output lines are the input lines in order, each converted (its
+///   letters in either case, "19" inserted once, "et.Al." made "et al.") or
+///   dropped where the record may be an old ENTRY or SUBENT, with new ENTRY,
+///   SUBENT, HISTORY, stamp and ENDENTRY records between them;
+/// - from a record that surely reaches the ENDBIB step up to the next record
+///   that reads "SUBENT", every record comes out unchanged and nothing new
+///   stands between them;
+/// - the console shows only 80-column echoes, each beginning with an input
+///   line that was read after the one echoed before.
+std::string check_pass_properties(std::string_view input, const PassRun& run);
+
+}  // namespace exfor::testing
