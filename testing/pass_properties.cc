@@ -153,7 +153,8 @@ bool converted_from(std::string_view in, std::string_view out) {
   bool widened = out.size() == n + 2;
   bool cut = out.size() == kColumns && n + 2 > kColumns;
   if (!widened && !cut) return false;
-  for (std::size_t p = 0; p <= std::min(prefix, n); ++p) {
+  // The year column lies within the record: nothing is inserted behind it.
+  for (std::size_t p = 0; p < n && p <= prefix; ++p) {
     if (out.substr(p, 2) != "19") continue;
     bool ok = true;
     for (std::size_t k = p; k < n && ok; ++k) {

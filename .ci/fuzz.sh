@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target of the conversion pass with clang and runs it
+# for a bounded time on the seed corpus (fuzz/corpus and the test fixtures).
+# Any crash, sanitizer report or violated property fails the run and leaves
+# the input that found it in build-fuzz/artifacts/.
+#   FUZZ_SECONDS  time of the run (default 60)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${root}/build-fuzz"
+seconds="${FUZZ_SECONDS:-60}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+# libFuzzer's runtime comes with Debian's libclang-rt-14-dev.
+probe="$(mktemp -d)"
+trap 'rm -rf "${probe}"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  > "${probe}/probe.cc"
+if ! clang++ -fsanitize=fuzzer "${probe}/probe.cc" -o "${probe}/probe" 2>/dev/null; then
+  echo "fuzz.sh: installing clang and the libFuzzer runtime"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+fi
+
+CXX=clang++ CC=clang cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCHANGE_CASE_FUZZ=ON -DCHANGE_CASE_TESTS=OFF -DCHANGE_CASE_SANITIZE=OFF
+cmake --build "${build}" -j "${jobs}" --target pass_fuzzer
+
+# New inputs go to a scratch corpus; the seeds in the repository stay as
+# they are.
+mkdir -p "${build}/corpus" "${build}/artifacts"
+seeds=("${root}/fuzz/corpus")
+if [[ -d "${root}/tests/fixtures" ]]; then seeds+=("${root}/tests/fixtures"); fi
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+if ! "${build}/fuzz/pass_fuzzer" "${build}/corpus" "${seeds[@]}" \
+    -max_total_time="${seconds}" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="${build}/artifacts/" -print_final_stats=1; then
+  echo "fuzz.sh: FAILED; the input that found it:" >&2
+  ls -l "${build}/artifacts/" >&2
+  exit 1
+fi
+echo "fuzz.sh: no finding in ${seconds} s"

@@ -1,0 +1,57 @@
+// Every fixture and every fuzz seed (the inputs that once found a fault
+// included) run through the conversion pass in memory and must have the
+// properties that the fuzz target checks, whole and read in small pieces.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_paths.h"
+#include "testing/pass_properties.h"
+
+namespace exfor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> property_inputs() {
+  std::vector<fs::path> files;
+  const fs::path fixtures(kFixtureDir);
+  for (const fs::path& dir : {fixtures, fixtures / ".." / ".." / "fuzz" / "corpus"}) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PassPropertiesTest, HoldForEveryFixtureAndFuzzSeed) {
+  const std::vector<fs::path> files = property_inputs();
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::string input = contents(file);
+    const PassRun whole = run_pass_in_memory(input);
+    EXPECT_EQ(check_pass_properties(input, whole), "");
+    for (std::size_t chunk : {1, 7, 81}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      const PassRun pieces = run_pass_in_memory(input, chunk);
+      EXPECT_EQ(pieces.output, whole.output);
+      EXPECT_EQ(pieces.console, whole.console);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace exfor::testing
