@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> property_inputs() {
   std::vector<fs::path> files;
   const fs::path fixtures(kFixtureDir);
-  for (const fs::path& dir : {fixtures, fixtures / ".." / ".." / "fuzz" / "corpus"}) {
+  const fs::path seeds = fixtures.parent_path().parent_path() / "fuzz" / "corpus";
+  for (const fs::path& dir : {fixtures, seeds}) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       if (entry.is_regular_file()) files.push_back(entry.path());
