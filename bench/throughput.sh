@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Throughput of change_case against `cat input > output` on generated EXFOR
+# files of 10 MB and 100 MB: median wall times side by side (hyperfine), their
+# ratio, and the peak resident memory of each (GNU time). Run by hand:
+#   bench/throughput.sh              # sizes 10 and 100 (MB)
+#   SIZES="10 100 300" RUNS=5 bench/throughput.sh
+# BENCH_DIR (default /tmp/change_case_bench) holds the generated files.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+work="${BENCH_DIR:-/tmp/change_case_bench}"
+sizes="${SIZES:-10 100}"
+runs="${RUNS:-10}"
+build="${root}/build-bench"
+
+if ! command -v hyperfine >/dev/null || [[ ! -x /usr/bin/time ]]; then
+  echo "throughput.sh: installing hyperfine and GNU time"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y --no-install-recommends hyperfine time
+fi
+
+cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DCHANGE_CASE_TESTS=OFF >/dev/null
+cmake --build "${build}" -j "$(nproc 2>/dev/null || echo 2)" --target change_case >/dev/null
+exe="${build}/change_case"
+
+mkdir -p "${work}"
+summary="${work}/summary.txt"
+: > "${summary}"
+for size in ${sizes}; do
+  dir="${work}/${size}mb"
+  mkdir -p "${dir}"
+  input="${dir}/12345.txt"
+  if [[ ! -f "${input}" ]]; then
+    echo "generating ${size} MB ..."
+    python3 "${root}/bench/generate_exfor.py" "${size}" "${input}"
+  fi
+  printf '12345\n' > "${dir}/answer"
+  bytes="$(stat -c %s "${input}")"
+
+  # The tool replaces its old output at each run; cat overwrites its own.
+  tool="cd '${dir}' && '${exe}' < answer > /dev/null"
+  copy="cat '${input}' > '${dir}/cat.out'"
+  hyperfine --style basic --warmup 2 --runs "${runs}" \
+    --export-json "${dir}/hyperfine.json" \
+    -n "change_case ${size} MB" "${tool}" -n "cat ${size} MB" "${copy}"
+
+  # GNU time measures the process it starts, so it starts the tool itself.
+  rss_tool="$(cd "${dir}" && /usr/bin/time -v "${exe}" < answer 2>&1 >/dev/null |
+              awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')"
+  rss_cat="$(/usr/bin/time -v cat "${input}" 2>&1 >"${dir}/cat.out" |
+             awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')"
+  out_bytes="$(stat -c %s "${dir}/12345.exf")"
+
+  python3 - "${dir}/hyperfine.json" "${size}" "${bytes}" "${out_bytes}" \
+      "${rss_tool}" "${rss_cat}" >> "${summary}" <<'EOF'
+import json, sys
+path, size, in_bytes, out_bytes, rss_tool, rss_cat = sys.argv[1:]
+results = json.load(open(path))["results"]
+tool, cat = results[0]["median"], results[1]["median"]
+print(f"{size:>4} MB  input {int(in_bytes):>10} B  output {int(out_bytes):>10} B  "
+      f"change_case {tool * 1000:8.1f} ms  cat {cat * 1000:7.1f} ms  "
+      f"ratio {tool / cat:5.2f}  "
+      f"{int(in_bytes) / tool / 1e6:6.0f} MB/s  "
+      f"peak RSS change_case {int(rss_tool) / 1024:5.1f} MiB, cat {int(rss_cat) / 1024:4.1f} MiB")
+EOF
+done
+
+echo
+echo "median wall times (hyperfine, ${runs} runs), peak RSS (GNU time -v):"
+cat "${summary}"
