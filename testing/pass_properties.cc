@@ -149,7 +149,7 @@ bool converted_from(std::string_view in, std::string_view out) {
   std::size_t common = std::min(n, out.size());
   std::size_t prefix = 0;  // length of the leading stretch that corresponds
   while (prefix < common && same_char(in[prefix], out, prefix)) ++prefix;
-  if (out.size() == n) return prefix == n;
+  if (out.size() == n && prefix == n) return true;
   bool widened = out.size() == n + 2;
   bool cut = out.size() == kColumns && n + 2 > kColumns;
   if (!widened && !cut) return false;
@@ -334,6 +334,54 @@ std::string check_console(const std::vector<std::string_view>& in,
   return {};
 }
 
+// The "ENDENTRY" records: no block ever edits one (they lower from column 11
+// on), so the output holds those of the input, plus one added at the end
+// of a run that ends normally when no record read "ENDENT" (never after an
+// error, never when the last record read does).
+std::string check_endentry(const std::vector<std::string_view>& in,
+                           const std::vector<std::string_view>& out,
+                           bool failed) {
+  auto count = [](const std::vector<std::string_view>& lines) {
+    return std::count(lines.begin(), lines.end(), kEndentry);
+  };
+  const auto added = count(out) - count(in);
+  bool may_have_met = false;  // a record may have read "ENDENT"
+  for (std::string_view line : in) {
+    std::size_t k = std::min<std::size_t>(line.size(), 6);
+    may_have_met = may_have_met || line.substr(0, k) == std::string_view("ENDENT").substr(0, k);
+  }
+  const bool last_met = !in.empty() && in.back().substr(0, 6) == "ENDENT";
+  if (added < 0 || added > 1 || (added == 1 && out.back() != kEndentry) ||
+      (added == 1 && (failed || last_met)) ||
+      (added == 0 && !failed && !may_have_met)) {
+    return "the output holds " + std::to_string(count(out)) +
+           " ENDENTRY records for " + std::to_string(count(in)) +
+           " in the input" + (failed ? " after an error" : "") +
+           (last_met ? ", whose last record reads ENDENT" : "");
+  }
+  return {};
+}
+
+// When no input record begins like a new SUBENT record, every SUBENT record
+// of the output is new, and they are numbered 001, 002, ... in order.
+std::string check_subent_numbers(const std::vector<std::string_view>& in,
+                                 const std::vector<std::string_view>& out) {
+  for (std::string_view line : in) {
+    if (line.substr(0, 10) == kNewSubentPrefix.substr(0, 10)) return {};
+  }
+  int count = 0;
+  for (std::string_view line : out) {
+    if (line.size() != 22 || line.substr(0, 19) != kNewSubentPrefix) continue;
+    ++count;
+    std::string number = count < 1000 ? std::to_string(1000 + count).substr(1) : "***";
+    if (line.substr(19) != number) {
+      return "new SUBENT record " + std::to_string(count) + " is numbered " +
+             std::string(line.substr(19));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
@@ -389,6 +437,10 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
 
   if (problem = check_bytes(in, out); !problem.empty()) return problem;
   if (problem = check_alignment(in, out); !problem.empty()) return problem;
+  if (problem = check_endentry(in, out, run.failure.has_value()); !problem.empty()) {
+    return problem;
+  }
+  if (problem = check_subent_numbers(in, out); !problem.empty()) return problem;
   return check_console(in, run.console);
 }
 

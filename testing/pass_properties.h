@@ -46,6 +46,10 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
 /// - from a record that surely reaches the ENDBIB step up to the next record
 ///   that reads "SUBENT", every record comes out unchanged and nothing new
 ///   stands between them;
+/// - the output holds the ENDENTRY records of the input and at most one
+///   more, at its end, only after a normal run, never when the last record
+///   read begins "ENDENT", always when no record can have begun so;
+/// - new SUBENT records are numbered 001, 002, ... in order;
 /// - the console shows only 80-column echoes, each beginning with an input
 ///   line that was read after the one echoed before.
 std::string check_pass_properties(std::string_view input, const PassRun& run);
