@@ -89,7 +89,7 @@ def bib_first_subentry(w, rng, target):
                            rng.choice(SURNAMES)) for _ in range(rng.randint(2, 6))]
     lines, line = [], "(" + names[0]
     for name in names[1:]:
-        if len(line) + len(name) + 1 > width:
+        if len(line) + 1 + len(name) + 1 > width:  # room for "," or ")"
             lines.append(line + ",")
             line = name
         else:

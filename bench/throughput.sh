@@ -33,7 +33,8 @@ for size in ${sizes}; do
   input="${dir}/12345.txt"
   if [[ ! -f "${input}" ]]; then
     echo "generating ${size} MB ..."
-    python3 "${root}/bench/generate_exfor.py" "${size}" "${input}"
+    python3 "${root}/bench/generate_exfor.py" "${size}" "${input}.part"
+    mv "${input}.part" "${input}"  # a file cut short by a failure is not reused
   fi
   printf '12345\n' > "${dir}/answer"
   bytes="$(stat -c %s "${input}")"
