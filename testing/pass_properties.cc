@@ -196,15 +196,18 @@ enum class Copy { no, first, inside };
 
 struct RecordFacts {
   bool may_be_subent = false;  // columns 1 to 6 may read "SUBENT"
+  bool subent = false;         // surely replaced by a new SUBENT record
+  bool after_subent = false;   // surely copied by the SUBENT block
   Copy copy = Copy::no;        // in a stretch that surely is copied
 };
 
-// Marks the records that surely come out unchanged: a record that reads
-// "ENDBIB" and surely reaches the ENDBIB step (it cannot be taken by the
-// reference test, and the record before it cannot be a SUBENT record whose
-// block copies it without a test), and the records after it up to the next
-// one that reads "SUBENT". While copying, the buffer is never edited, so
-// columns 1 to 6 are known exactly.
+// What is sure about each record from the input alone. A record that reads
+// "SUBENT" is replaced, and the record after it copied, unless the record
+// before it may be a SUBENT record whose block copies it without a test.
+// A record that reads "ENDBIB" surely reaches the ENDBIB step when the
+// reference test cannot take it and the same holds; from there on records
+// are copied up to the next one that reads "SUBENT". While copying, the
+// buffer is never edited, so columns 1 to 6 are known exactly.
 std::vector<RecordFacts> record_facts(const std::vector<std::string_view>& lines) {
   std::vector<RecordFacts> facts(lines.size());
   KnownBuffer buffer;
@@ -212,21 +215,29 @@ std::vector<RecordFacts> record_facts(const std::vector<std::string_view>& lines
   bool before_may_be_subent = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     buffer.load(lines[i]);
-    facts[i].may_be_subent = buffer.may_read(0, "SUBENT");
-    if (copying && !facts[i].may_be_subent) {
-      facts[i].copy = Copy::inside;
+    RecordFacts& fact = facts[i];
+    fact.may_be_subent = buffer.may_read(0, "SUBENT");
+    fact.subent = lines[i].substr(0, 6) == "SUBENT" && !before_may_be_subent;
+    fact.after_subent = i > 0 && facts[i - 1].subent;
+    if (copying && !fact.may_be_subent) {
+      fact.copy = Copy::inside;
     } else if (!copying && lines[i].substr(0, 6) == "ENDBIB" &&
                !before_may_be_subent && !buffer.may_read(6, "REF") &&
                !buffer.may_read(7, "REF") && !buffer.may_read(8, "REF")) {
-      facts[i].copy = Copy::first;
+      fact.copy = Copy::first;
       copying = true;
     } else {
       copying = false;
       buffer.forget();  // a block may edit the record and the columns behind it
     }
-    before_may_be_subent = facts[i].may_be_subent;
+    before_may_be_subent = fact.may_be_subent;
   }
   return facts;
+}
+
+void sort_unique(std::vector<std::size_t>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 // Whether the output lines are the input lines as the pass may convert,
@@ -237,38 +248,46 @@ std::string check_alignment(const std::vector<std::string_view>& in,
   std::vector<std::size_t> reach{0};  // output lines matched so far, sorted
   std::size_t n = in.size();
   for (std::size_t i = 0;; ++i) {
-    // New records may stand here, except inside a stretch that is copied.
-    if (i == n || facts[i].copy != Copy::inside) {
+    // New records may stand here, except inside a stretch that is copied
+    // and between a new SUBENT record and the record it copies.
+    if (i == n || (facts[i].copy != Copy::inside && !facts[i].after_subent)) {
       std::vector<std::size_t> grown;
       for (std::size_t j : reach) {
         grown.push_back(j);
         while (j < out.size() && is_new_record(out[j])) grown.push_back(++j);
       }
-      std::sort(grown.begin(), grown.end());
-      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      sort_unique(grown);
       reach.swap(grown);
     }
     if (i == n) break;
+    const RecordFacts& fact = facts[i];
     std::vector<std::size_t> next;
-    bool droppable = facts[i].may_be_subent ||
-                     (i == 0 && in[0].substr(0, 5) == "ENTRY");
     for (std::size_t j : reach) {
-      if (j < out.size() &&
-          (facts[i].copy != Copy::no ? out[j] == in[i]
-                                     : converted_from(in[i], out[j]))) {
-        next.push_back(j + 1);
+      if (i == 0 && in[0].substr(0, 5) == "ENTRY") {
+        next.push_back(j);  // the old ENTRY record is dropped
+      } else if (fact.subent) {
+        if (j < out.size() && is_new_record(out[j]) &&
+            out[j].substr(0, 6) == "SUBENT") {
+          next.push_back(j + 1);  // replaced by the new SUBENT record
+        }
+      } else if (fact.copy != Copy::no || fact.after_subent) {
+        if (j < out.size() && out[j] == in[i]) next.push_back(j + 1);
+      } else {
+        if (j < out.size() && converted_from(in[i], out[j])) next.push_back(j + 1);
+        if (fact.may_be_subent) next.push_back(j);
       }
-      if (droppable && facts[i].copy == Copy::no) next.push_back(j);
     }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
+    sort_unique(next);
     if (next.empty()) {
       std::size_t j = reach.back();
+      const char* role = fact.subent          ? " (a SUBENT record)"
+                         : fact.after_subent  ? " (copied after SUBENT)"
+                         : fact.copy != Copy::no ? " (copied after ENDBIB)"
+                                                 : "";
       return std::string("input line ") + std::to_string(i + 1) + " " +
-             shown(in[i]) +
-             (facts[i].copy != Copy::no ? " (copied after ENDBIB)" : "") +
-             " has no output line; output line " + std::to_string(j + 1) +
-             " is " + (j < out.size() ? shown(out[j]) : "missing");
+             shown(in[i]) + role + " has no output line; output line " +
+             std::to_string(j + 1) + " is " +
+             (j < out.size() ? shown(out[j]) : "missing");
     }
     reach.swap(next);
   }
