@@ -20,13 +20,15 @@ namespace {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using exfor::testing::check_pass_properties;
   using exfor::testing::run_pass_in_memory;
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
   exfor::testing::PassRun whole = run_pass_in_memory(input);
-  if (std::string problem = check_pass_properties(input, whole); !problem.empty()) {
+  if (std::string problem = check_pass_properties(input, whole);
+      !problem.empty()) {
     finding(problem);
   }
 
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t chunk = 1 + size % 13;
   exfor::testing::PassRun pieces = run_pass_in_memory(input, chunk);
   if (pieces.output != whole.output || pieces.console != whole.console ||
-      pieces.failure != whole.failure || pieces.failure_line != whole.failure_line) {
+      pieces.failure != whole.failure ||
+      pieces.failure_line != whole.failure_line) {
     finding("reading in chunks of " + std::to_string(chunk) +
             " bytes changes the run");
   }

@@ -24,7 +24,8 @@ using exfor::testing::FakePlatform;
 }
 
 bool ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+  return text.size() >= end.size() &&
+         text.substr(text.size() - end.size()) == end;
 }
 
 // The output name that belongs to an input name: the part before the first
@@ -52,12 +53,15 @@ const std::map<std::string, std::string>& initial_files() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FakePlatform platform({2026, 7, 3}, std::string("/work"), exfor::PathStyle::posix,
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  FakePlatform platform({2026, 7, 3}, std::string("/work"),
+                        exfor::PathStyle::posix,
                         std::string(reinterpret_cast<const char*>(data), size));
-  for (const auto& [name, contents] : initial_files()) platform.add_file(name, contents);
-  platform.add_other("/work/d1234.exf");   // a directory where an output goes
-  platform.add_other("/work/dir00.txt");   // a directory where an input goes
+  for (const auto& [name, contents] : initial_files())
+    platform.add_file(name, contents);
+  platform.add_other("/work/d1234.exf");  // a directory where an output goes
+  platform.add_other("/work/dir00.txt");  // a directory where an input goes
   platform.add_symbolic_link("/work/link1.exf");
   platform.add_same_file("/work/same1.txt", "/work/same1.exf");
 
@@ -66,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& errors = platform.error_text();
   if (status == 0) {
     if (!errors.empty()) finding("status 0 with an error report: " + errors);
-    if (platform.created().size() != 1) finding("status 0 without one output file");
+    if (platform.created().size() != 1)
+      finding("status 0 without one output file");
   } else if (status == 1) {
-    if (errors.compare(0, 13, "change_case: ") != 0 || !ends_with(errors, "\r\n")) {
+    if (errors.compare(0, 13, "change_case: ") != 0 ||
+        !ends_with(errors, "\r\n")) {
       finding("status 1 without one error report: " + errors);
     }
   } else {
@@ -99,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t pos = 0; pos < console.size();) {
     std::size_t end = console.find("\r\n", pos);
     if (end == std::string::npos) finding("a console line without CR LF");
-    if (end - pos > 80) finding("a console line of " + std::to_string(end - pos));
+    if (end - pos > 80)
+      finding("a console line of " + std::to_string(end - pos));
     pos = end + 2;
   }
   return 0;

@@ -44,7 +44,9 @@ class ForwardSink : public ByteSink {
   bool closed_ = false;
 };
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string shown(std::string_view text) {
   std::string out = "'";
@@ -99,12 +101,14 @@ bool output_lines(std::string_view output, std::vector<std::string_view>& lines,
   while (pos < output.size()) {
     std::size_t end = output.find('\n', pos);
     if (end == std::string_view::npos) {
-      problem = "the output ends without a line feed: " + shown(output.substr(pos));
+      problem =
+          "the output ends without a line feed: " + shown(output.substr(pos));
       return false;
     }
     if (end == pos || output[end - 1] != '\r') {
-      problem = "output line " + std::to_string(lines.size() + 1) +
-                " does not end in CR LF: " + shown(output.substr(pos, end - pos));
+      problem =
+          "output line " + std::to_string(lines.size() + 1) +
+          " does not end in CR LF: " + shown(output.substr(pos, end - pos));
       return false;
     }
     std::string_view line = output.substr(pos, end - 1 - pos);
@@ -208,7 +212,8 @@ struct RecordFacts {
 // reference test cannot take it and the same holds; from there on records
 // are copied up to the next one that reads "SUBENT". While copying, the
 // buffer is never edited, so columns 1 to 6 are known exactly.
-std::vector<RecordFacts> record_facts(const std::vector<std::string_view>& lines) {
+std::vector<RecordFacts> record_facts(
+    const std::vector<std::string_view>& lines) {
   std::vector<RecordFacts> facts(lines.size());
   KnownBuffer buffer;
   bool copying = false;
@@ -273,15 +278,16 @@ std::string check_alignment(const std::vector<std::string_view>& in,
       } else if (fact.copy != Copy::no || fact.after_subent) {
         if (j < out.size() && out[j] == in[i]) next.push_back(j + 1);
       } else {
-        if (j < out.size() && converted_from(in[i], out[j])) next.push_back(j + 1);
+        if (j < out.size() && converted_from(in[i], out[j]))
+          next.push_back(j + 1);
         if (fact.may_be_subent) next.push_back(j);
       }
     }
     sort_unique(next);
     if (next.empty()) {
       std::size_t j = reach.back();
-      const char* role = fact.subent          ? " (a SUBENT record)"
-                         : fact.after_subent  ? " (copied after SUBENT)"
+      const char* role = fact.subent             ? " (a SUBENT record)"
+                         : fact.after_subent     ? " (copied after SUBENT)"
                          : fact.copy != Copy::no ? " (copied after ENDBIB)"
                                                  : "";
       return std::string("input line ") + std::to_string(i + 1) + " " +
@@ -341,12 +347,14 @@ std::string check_console(const std::vector<std::string_view>& in,
       return "console echo " + std::to_string(pos / kEcho + 1) +
              " does not end in CR LF";
     }
-    while (next_line < in.size() && echo.substr(0, in[next_line].size()) != in[next_line]) {
+    while (next_line < in.size() &&
+           echo.substr(0, in[next_line].size()) != in[next_line]) {
       ++next_line;
     }
     if (next_line == in.size()) {
       return "console echo " + std::to_string(pos / kEcho + 1) + " " +
-             shown(echo) + " begins with no input line read after the last echo";
+             shown(echo) +
+             " begins with no input line read after the last echo";
     }
     ++next_line;
   }
@@ -367,7 +375,8 @@ std::string check_endentry(const std::vector<std::string_view>& in,
   bool may_have_met = false;  // a record may have read "ENDENT"
   for (std::string_view line : in) {
     std::size_t k = std::min<std::size_t>(line.size(), 6);
-    may_have_met = may_have_met || line.substr(0, k) == std::string_view("ENDENT").substr(0, k);
+    may_have_met = may_have_met ||
+                   line.substr(0, k) == std::string_view("ENDENT").substr(0, k);
   }
   const bool last_met = !in.empty() && in.back().substr(0, 6) == "ENDENT";
   if (added < 0 || added > 1 || (added == 1 && out.back() != kEndentry) ||
@@ -392,7 +401,8 @@ std::string check_subent_numbers(const std::vector<std::string_view>& in,
   for (std::string_view line : out) {
     if (line.size() != 22 || line.substr(0, 19) != kNewSubentPrefix) continue;
     ++count;
-    std::string number = count < 1000 ? std::to_string(1000 + count).substr(1) : "***";
+    std::string number =
+        count < 1000 ? std::to_string(1000 + count).substr(1) : "***";
     if (line.substr(19) != number) {
       return "new SUBENT record " + std::to_string(count) + " is numbered " +
              std::string(line.substr(19));
@@ -430,15 +440,18 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
   std::vector<std::string_view> in = input_lines(input, long_line);
   if (long_line > 0) {
     if (run.failure != FailureKind::line_too_long ||
-        run.failure_file != kPropertyInputName || run.failure_line != long_line) {
+        run.failure_file != kPropertyInputName ||
+        run.failure_line != long_line) {
       return "line " + std::to_string(long_line) +
              " is longer than 80 characters, but the pass did not report it"
-             " for that line of " + std::string(kPropertyInputName);
+             " for that line of " +
+             std::string(kPropertyInputName);
     }
   } else if (run.failure) {
-    return "the pass failed (kind " + std::to_string(static_cast<int>(*run.failure)) +
-           ", file '" + run.failure_file + "', line " +
-           std::to_string(run.failure_line) + ") on input it must convert";
+    return "the pass failed (kind " +
+           std::to_string(static_cast<int>(*run.failure)) + ", file '" +
+           run.failure_file + "', line " + std::to_string(run.failure_line) +
+           ") on input it must convert";
   }
 
   std::vector<std::string_view> out;
@@ -456,7 +469,8 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
 
   if (problem = check_bytes(in, out); !problem.empty()) return problem;
   if (problem = check_alignment(in, out); !problem.empty()) return problem;
-  if (problem = check_endentry(in, out, run.failure.has_value()); !problem.empty()) {
+  if (problem = check_endentry(in, out, run.failure.has_value());
+      !problem.empty()) {
     return problem;
   }
   if (problem = check_subent_numbers(in, out); !problem.empty()) return problem;

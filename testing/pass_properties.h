@@ -20,8 +20,8 @@ inline constexpr std::string_view kPropertyOutputName = "12345.exf";
 
 /// What one in-memory run of the pass left behind.
 struct PassRun {
-  std::string output;   // the bytes of the output file
-  std::string console;  // the bytes shown on the console
+  std::string output;                  // the bytes of the output file
+  std::string console;                 // the bytes shown on the console
   std::optional<FailureKind> failure;  // set when the pass threw a Failure
   std::string failure_file;
   std::int64_t failure_line = 0;

@@ -2,7 +2,10 @@
 // fresh directory with a scripted standard input and checks the exit status,
 // the error report, that nothing crashed, that the input file is untouched
 // and what stands at the output name afterwards.
+#ifndef _WIN32
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "test_paths.h"
 
@@ -69,7 +70,8 @@ void write_file(const fs::path& file, const std::string& text) {
 
 // Runs the executable in `dir` with `typed` as standard input.
 RunResult run_change_case(const fs::path& dir, const std::string& typed) {
-  const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
+  const fs::path in = dir / ".stdin", out = dir / ".stdout",
+                 err = dir / ".stderr";
   write_file(in, typed);
   const pid_t child = fork();
   if (child == 0) {
@@ -77,7 +79,8 @@ RunResult run_change_case(const fs::path& dir, const std::string& typed) {
     int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
-        ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
+        ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
+        ::dup2(err_fd, 2) < 0) {
       ::_exit(127);
     }
     ::execl(kChangeCaseExe, kChangeCaseExe, static_cast<char*>(nullptr));
@@ -101,7 +104,8 @@ RunResult run_change_case(const fs::path& dir, const std::string& typed) {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "bad_input_XXXXXX").string();
+    std::string pattern =
+        (fs::temp_directory_path() / "bad_input_XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~ScratchDirectory() {
@@ -117,7 +121,8 @@ class ScratchDirectory {
 // "ENTRY     C      12345   " followed by the eight digits of a date.
 bool is_new_entry_line(const std::string& line) {
   const std::string head = "ENTRY     C      12345   ";
-  if (line.size() != head.size() + 8 || line.compare(0, head.size(), head) != 0) {
+  if (line.size() != head.size() + 8 ||
+      line.compare(0, head.size(), head) != 0) {
     return false;
   }
   for (std::size_t c = head.size(); c < line.size(); ++c) {
@@ -151,21 +156,24 @@ std::vector<BadInputCase> bad_input_cases() {
   garbage.pop_back();  // the last line has no line feed
   garbage_converted += "ENDENTRY\r\n";
 
+  const std::vector<std::pair<std::string, std::string>> entry = {
+      {"12345.txt", kOldEntry}};
+  // clang-format off
   return {
-      {"closed standard input at the first prompt", {{"12345.txt", kOldEntry}}, {},
-       "", 1, "standard input", "12345.exf", Output::none, "", " file name:"},
-      {"a line of only code 26 at the first prompt", {{"12345.txt", kOldEntry}}, {},
-       "\x1a\n", 1, "standard input", "12345.exf", Output::none, "", " file name:"},
-      {"a name that never exists, then standard input ends",
-       {{"12345.txt", kOldEntry}}, {}, "99999\n", 1, "standard input", "99999.exf",
+      {"closed standard input at the first prompt", entry, {}, "", 1,
+       "standard input", "12345.exf", Output::none, "", " file name:"},
+      {"a line of only code 26 at the first prompt", entry, {}, "\x1a\n", 1,
+       "standard input", "12345.exf", Output::none, "", " file name:"},
+      {"a name that never exists, then standard input ends", entry, {},
+       "99999\n", 1, "standard input", "99999.exf", Output::none, "",
+       "does not exist"},
+      {"a name that never exists, then a line of only code 26", entry, {},
+       "99999\r\n88888\r\n\x1a\r\n", 1, "standard input", "99999.exf",
        Output::none, "", "does not exist"},
-      {"a name that never exists, then a line of only code 26",
-       {{"12345.txt", kOldEntry}}, {}, "99999\r\n88888\r\n\x1a\r\n", 1,
-       "standard input", "99999.exf", Output::none, "", "does not exist"},
       {"an input name that is a directory", {}, {"12345.txt"}, "12345\n", 1,
        "standard input", "12345.exf", Output::none, "", "does not exist"},
-      {"a directory where the output file should be", {{"12345.txt", kOldEntry}},
-       {"12345.exf"}, "12345\n", 1, "12345.exf", "12345.exf", Output::directory},
+      {"a directory where the output file should be", entry, {"12345.exf"},
+       "12345\n", 1, "12345.exf", "12345.exf", Output::directory},
       {"an input name ending in .exf", {{"12345.exf", kOldEntry}}, {},
        "12345.exf\n", 1, "12345.exf", "12345.exf", Output::file, kOldEntry},
       // The first "." of the whole name counts: this complete name reaches
@@ -174,20 +182,21 @@ std::vector<BadInputCase> bad_input_cases() {
        {{"1234.txt", kOldEntry}}, {}, "/.<DIR>/1234.txt\n", 1, "1234.txt",
        "1234.exf", Output::none},
       {"an input line of 81 characters",
-       {{"12345.txt", kOldEntry + long_line + "\r\nTITLE      NOT REACHED\r\n"}}, {},
-       "12345\n", 1, "12345.txt, line 3", "12345.exf", Output::file,
+       {{"12345.txt", kOldEntry + long_line + "\r\nTITLE      NOT READ\r\n"}},
+       {}, "12345\n", 1, "12345.txt, line 3", "12345.exf", Output::file,
        std::string(kEntry) + "SUBENT    C   12345001\r\n"},
       {"a line of 200 characters without a line end",
        {{"12345.txt", std::string(200, '\0')}}, {}, "12345\n", 1,
        "12345.txt, line 1", "12345.exf", Output::file, ""},
       {"binary garbage with code 0 in lines of at most 80",
-       {{"12345.txt", garbage}}, {}, "12345\n", 0, "", "12345.exf", Output::file,
-       garbage_converted},
-      {"an empty file", {{"12345.txt", ""}}, {}, "12345\n", 0, "", "12345.exf",
-       Output::file, "ENDENTRY\r\n"},
-      {"a file of only a code-26 line", {{"12345.txt", "\x1a\r\nENTRY\r\n"}}, {},
-       "12345\n", 0, "", "12345.exf", Output::file, "ENDENTRY\r\n"},
+       {{"12345.txt", garbage}}, {}, "12345\n", 0, "", "12345.exf",
+       Output::file, garbage_converted},
+      {"an empty file", {{"12345.txt", ""}}, {}, "12345\n", 0, "",
+       "12345.exf", Output::file, "ENDENTRY\r\n"},
+      {"a file of only a code-26 line", {{"12345.txt", "\x1a\r\nENTRY\r\n"}},
+       {}, "12345\n", 0, "", "12345.exf", Output::file, "ENDENTRY\r\n"},
   };
+  // clang-format on
 }
 
 TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
@@ -197,7 +206,8 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     ASSERT_FALSE(scratch.path().empty());
     const fs::path& dir = scratch.path();
     for (const auto& [name, text] : c.files) write_file(dir / name, text);
-    for (const std::string& name : c.directories) fs::create_directory(dir / name);
+    for (const std::string& name : c.directories)
+      fs::create_directory(dir / name);
 
     std::string typed = c.typed;
     if (std::size_t at = typed.find("<DIR>"); at != std::string::npos) {
@@ -205,7 +215,8 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     }
     const RunResult run = run_change_case(dir, typed);
 
-    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n"
+                            << run.err;
     EXPECT_EQ(run.status, c.exit_status) << run.err;
     if (c.names.empty()) {
       EXPECT_EQ(run.err, "");
@@ -266,3 +277,5 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
 
 }  // namespace
 }  // namespace exfor::testing
+
+#endif  // _WIN32

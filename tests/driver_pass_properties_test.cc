@@ -1,13 +1,13 @@
 // Every fixture and every fuzz seed (the inputs that once found a fault
 // included) run through the conversion pass in memory and must have the
 // properties that the fuzz target checks, whole and read in small pieces.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "test_paths.h"
 #include "testing/pass_properties.h"
@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> property_inputs() {
   std::vector<fs::path> files;
   const fs::path fixtures(kFixtureDir);
-  const fs::path seeds = fixtures.parent_path().parent_path() / "fuzz" / "corpus";
+  const fs::path seeds =
+      fixtures.parent_path().parent_path() / "fuzz" / "corpus";
   for (const fs::path& dir : {fixtures, seeds}) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
