@@ -48,9 +48,8 @@ InputNaming name_files(std::string_view typed,
   }
 
   if (naming.stem_length >= kAccNumLength) {
-    naming.ACC_NUM =
-        naming.input_name.substr(naming.stem_length - kAccNumLength,
-                                 kAccNumLength);
+    naming.ACC_NUM = naming.input_name.substr(
+        naming.stem_length - kAccNumLength, kAccNumLength);
     char& first = naming.ACC_NUM.front();
     if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
   }

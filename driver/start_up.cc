@@ -20,7 +20,8 @@ StartUp start_up(Platform& platform, Console& console) {
 
   std::optional<std::string> directory = platform.current_directory();
   if (!directory) {
-    console.CONSOLE_LINE({ConsoleItem::text("Failed to get current directory")});
+    console.CONSOLE_LINE(
+        {ConsoleItem::text("Failed to get current directory")});
     console.READ_CONSOLE_LINE();  // the user confirms; the answer is not used
   }
 
@@ -58,12 +59,14 @@ StartUp start_up(Platform& platform, Console& console) {
     throw Failure(FailureKind::open_failed, result.input_name,
                   "cannot open the input file (" + reason + ")");
   }
-  std::unique_ptr<ByteSink> sink = platform.create_new(result.output_name, reason);
+  std::unique_ptr<ByteSink> sink =
+      platform.create_new(result.output_name, reason);
   if (!sink) {
     throw Failure(FailureKind::open_failed, result.output_name,
                   "cannot create the output file (" + reason + ")");
   }
-  result.input = std::make_unique<InputFile>(std::move(source), result.input_name);
+  result.input =
+      std::make_unique<InputFile>(std::move(source), result.input_name);
   result.output =
       std::make_unique<OutputFile>(std::move(sink), result.output_name);
   return result;

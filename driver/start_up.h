@@ -13,8 +13,8 @@ namespace exfor {
 
 /// Everything start-up hands to the conversion pass; fixed from then on.
 struct StartUp {
-  Date date;             // read from the clock once
-  std::string ACC_NUM;   // from the first name typed
+  Date date;                // read from the clock once
+  std::string ACC_NUM;      // from the first name typed
   std::string input_name;   // as used, trailing blanks removed
   std::string output_name;  // as used, trailing blanks removed
   std::unique_ptr<InputFile> input;

@@ -93,8 +93,8 @@ bool FakePlatform::same_file(const std::string& a, const std::string& b) {
   return a == b || same_.count({a, b}) > 0;
 }
 
-std::unique_ptr<ByteSource> FakePlatform::open_existing(
-    const std::string& name, std::string& reason) {
+std::unique_ptr<ByteSource> FakePlatform::open_existing(const std::string& name,
+                                                        std::string& reason) {
   auto file = files_.find(name);
   if (file == files_.end()) {
     reason = others_.count(name) > 0 ? "not a regular file"

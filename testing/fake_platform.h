@@ -17,8 +17,8 @@ namespace exfor::testing {
 class FakePlatform : public Platform {
  public:
   /// `directory` nullopt: the current directory cannot be found.
-  FakePlatform(Date date, std::optional<std::string> directory,
-               PathStyle style, std::string console_input);
+  FakePlatform(Date date, std::optional<std::string> directory, PathStyle style,
+               std::string console_input);
 
   // Setting the scene.
   void add_file(const std::string& name, std::string contents);

@@ -1,8 +1,8 @@
 // CONV_MAIN on the fake platform: exit status, console bytes and the error
 // report.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "driver/change_case.h"
 #include "testing/dialogue.h"

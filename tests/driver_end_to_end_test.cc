@@ -3,6 +3,7 @@
 // leaves.
 #ifndef _WIN32
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -11,10 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "test_paths.h"
 #include "testing/dialogue.h"
@@ -135,8 +133,8 @@ TEST(EndToEnd, AsksAgainForAMissingInputAndReplacesTheOldOutput) {
 
   const std::string missing = (work.path() / "10001.old").string();
   ASSERT_LE(missing.size(), 80u) << "the message layout below needs it";
-  const std::string dialogue = " file name:\r\n" +
-                               testing::does_not_exist_lines(missing);
+  const std::string dialogue =
+      " file name:\r\n" + testing::does_not_exist_lines(missing);
   std::string expected_before = testing::number_lines(run.before) + dialogue;
   std::string expected_after = testing::number_lines(run.after) + dialogue;
   std::string start = run.console.substr(0, expected_before.size());
@@ -176,6 +174,7 @@ TEST(EndToEnd, ADirectoryAtTheOutputNameEndsWithAnErrorReport) {
   const std::string output = (work.path() / "10001.exf").string();
   EXPECT_EQ(run.errors.rfind("change_case: ", 0), 0u) << run.errors;
   EXPECT_NE(run.errors.find(output + "\r\n"), std::string::npos) << run.errors;
+  ASSERT_GE(run.console.size(), 13u);
   EXPECT_EQ(run.console.substr(run.console.size() - 13), " file name:\r\n");
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(read_file(work.path() / "10001.txt"), kInput);

@@ -1,9 +1,9 @@
 // File naming: input name, ACC_NUM and output name in both path styles.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "driver/naming.h"
 
@@ -98,8 +98,8 @@ TEST(NameFiles, PosixStyle) {
       {"xb1c2.txt", work, "/home/exfor/work/xb1c2.txt", "Xb1c2",
        "/home/exfor/work/xb1c2.exf"},
       // A drive means nothing here: the name is relative.
-      {"D:\\lib\\30999.x4", work, "/home/exfor/work/D:\\lib\\30999.x4",
-       "30999", "/home/exfor/work/D:\\lib\\30999.exf"},
+      {"D:\\lib\\30999.x4", work, "/home/exfor/work/D:\\lib\\30999.x4", "30999",
+       "/home/exfor/work/D:\\lib\\30999.exf"},
       // The root keeps its separator, and one more follows.
       {"12345", "/", "//12345.txt", "12345", "//12345.exf"},
       {"12345", std::nullopt, "/12345.txt", "12345", "/12345.exf"},
@@ -127,7 +127,7 @@ TEST(NamingHelpers, ExtensionOfTheFirstName) {
     std::string_view name, extension;
   } cases[] = {
       {"C:\\exfor\\work\\12345.txt", "txt"},
-      {"/lib/30999.x4", "x4 "},   // two characters and a blank
+      {"/lib/30999.x4", "x4 "},  // two characters and a blank
       {"/w/10001.data", "dat"},  // three characters at most
       {"/w/10001.", "   "},
       {"a.b.c", "b.c"},  // after the first "."

@@ -1,9 +1,9 @@
 // OPFIL: the "does not exist" dialogue, retyped names and the removal of an
 // old output file.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/opfil.h"
 #include "record_io/console.h"
@@ -47,8 +47,8 @@ TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
   struct Case {
     std::string first;
     std::string answer;
-    std::string name;  // as OPFIL leaves it
-    std::string opens; // the file that exists, without trailing blanks
+    std::string name;   // as OPFIL leaves it
+    std::string opens;  // the file that exists, without trailing blanks
   } cases[] = {
       {kFirst, "retry", "retry.txt", "retry.txt"},
       // Two characters after the ".": a blank completes the extension.

@@ -1,9 +1,9 @@
 // Start-up: the console lines at start, naming, OPFIL and the opening of both
 // files, and the names and files that cannot be used.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/start_up.h"
 #include "record_io/console.h"
@@ -92,8 +92,7 @@ TEST(StartUp, OpensTheInputAndCreatesTheOutputInBothPathStyles) {
 }
 
 TEST(StartUp, AnOldOutputFileIsReplacedSilently) {
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
-                        "10001\n");
+  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix, "10001\n");
   platform.add_file("/w/10001.txt", "");
   platform.add_file("/w/10001.exf", "old output");
   StartUpRun run = run_start_up(platform);
@@ -119,8 +118,9 @@ TEST(StartUp, AccNumComesFromTheFirstNameAndTheOutputFromTheLast) {
                         PathStyle::windows, "12345\na9999\n");
   platform.add_file("a9999.txt", "");
   StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.console, kStartLines + kPrompt +
-                             does_not_exist_lines("C:\\exfor\\work\\12345.txt"));
+  EXPECT_EQ(run.console,
+            kStartLines + kPrompt +
+                does_not_exist_lines("C:\\exfor\\work\\12345.txt"));
   EXPECT_EQ(run.result.ACC_NUM, "12345");
   EXPECT_EQ(run.result.input_name, "a9999.txt");
   EXPECT_EQ(run.result.output_name, "a9999.exf");
@@ -184,8 +184,7 @@ TEST(StartUp, NamesThatCannotBeUsedChangeNoFile) {
 }
 
 TEST(StartUp, ADirectoryAtTheOutputNameIsLeftAndReported) {
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
-                        "10001\n");
+  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix, "10001\n");
   platform.add_file("/w/10001.txt", "");
   platform.add_other("/w/10001.exf");
   run_failing(platform, FailureKind::open_failed, "/w/10001.exf");
@@ -194,8 +193,7 @@ TEST(StartUp, ADirectoryAtTheOutputNameIsLeftAndReported) {
 }
 
 TEST(StartUp, AnOutputThatCannotBeCreatedIsReported) {
-  FakePlatform platform(kDate, std::string("/ro"), PathStyle::posix,
-                        "10001\n");
+  FakePlatform platform(kDate, std::string("/ro"), PathStyle::posix, "10001\n");
   platform.add_file("/ro/10001.txt", "");
   platform.forbid_creation("/ro/10001.exf");
   run_failing(platform, FailureKind::open_failed, "/ro/10001.exf");
