@@ -27,22 +27,6 @@ constexpr unsigned char raised(unsigned char ch) {
   return static_cast<unsigned char>(ch - 32);
 }
 
-// For each character, the entries of a table whose old form begins with it,
-// one bit per index.
-using FirstCharEntries = std::array<std::uint32_t, 256>;
-
-template <std::size_t N>
-constexpr FirstCharEntries entries_by_first_char(
-    const std::array<FormPair, N>& table) {
-  static_assert(N <= 32, "one bit per entry");
-  FirstCharEntries entries{};
-  for (std::size_t k = 0; k < N; ++k) {
-    entries[static_cast<unsigned char>(table[k].old_form.front())] |=
-        std::uint32_t{1} << k;
-  }
-  return entries;
-}
-
 template <std::size_t N>
 constexpr bool no_code_zero(const std::array<FormPair, N>& table) {
   for (const FormPair& pair : table) {
@@ -55,11 +39,6 @@ constexpr bool no_code_zero(const std::array<FormPair, N>& table) {
 static_assert(no_code_zero(FORM_THREE) && no_code_zero(FORM_FOUR) &&
                   no_code_zero(FORM_FIVE) && no_code_zero(FORM_SIX),
               "code 0 marks the columns outside the record");
-
-constexpr FirstCharEntries kThreeEntries = entries_by_first_char(FORM_THREE);
-constexpr FirstCharEntries kFourEntries = entries_by_first_char(FORM_FOUR);
-constexpr FirstCharEntries kFiveEntries = entries_by_first_char(FORM_FIVE);
-constexpr FirstCharEntries kSixEntries = entries_by_first_char(FORM_SIX);
 
 // Element symbols as look-ups: the bit of a lower-case letter, and for each
 // first letter the bits of the second letters that make a two-letter symbol.
@@ -90,45 +69,154 @@ constexpr ElementLookup make_element_lookup() {
 
 constexpr ElementLookup kElements = make_element_lookup();
 
-void lower(Text& text, int first, int last, std::int32_t& case_state,
-           bool keyword_record) {
-  // The first capital of a keyword record's text keeps its case.
-  if (first <= last && keyword_record) case_state = 1;
-  const int from = first < 1 ? 1 : first;
-  const int to = last > kColumns ? kColumns : last;
-  for (int c = from; c <= to; ++c) {
-    const unsigned char ch = text[c];
-    if (ch == '.') {
-      if (counts_as_letter(text[c - 1])) case_state = 1;
-    } else if (ch >= 'A' && ch <= 'Z') {
-      if (case_state == 1) {
-        case_state = 0;
-      } else {
-        text[c] = static_cast<unsigned char>(ch + 32);
-      }
+// The entries of the four form tables share one 64-bit set, each table at
+// its own offset.
+constexpr int kThreeOffset = 0;
+constexpr int kFourOffset = kThreeOffset + static_cast<int>(FORM_THREE.size());
+constexpr int kFiveOffset = kFourOffset + static_cast<int>(FORM_FOUR.size());
+constexpr int kSixOffset = kFiveOffset + static_cast<int>(FORM_FIVE.size());
+static_assert(kSixOffset + FORM_SIX.size() <= 64, "one bit per form");
+
+// For each of the first three characters of a form and each character code,
+// the forms that have that character there. Their conjunction over columns
+// c, c+1 and c+2 leaves the few forms worth comparing at start column c.
+using FormFilter = std::array<std::array<std::uint64_t, 256>, 3>;
+
+template <std::size_t N>
+constexpr void add_forms(FormFilter& filter, const std::array<FormPair, N>& table,
+                         int offset) {
+  for (std::size_t k = 0; k < N; ++k) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      filter[i][static_cast<unsigned char>(table[k].old_form[i])] |=
+          std::uint64_t{1} << (static_cast<std::size_t>(offset) + k);
     }
   }
 }
 
-void raise_elements(Text& text, int from, int to, int last) {
+constexpr FormFilter make_form_filter() {
+  FormFilter filter{};
+  add_forms(filter, FORM_THREE, kThreeOffset);
+  add_forms(filter, FORM_FOUR, kFourOffset);
+  add_forms(filter, FORM_FIVE, kFiveOffset);
+  add_forms(filter, FORM_SIX, kSixOffset);
+  return filter;
+}
+
+constexpr FormFilter kFormFilter = make_form_filter();
+
+// Index of the lowest set bit, by a de Bruijn multiplication.
+constexpr std::uint64_t kDeBruijn = 0x022fdd63cc95386dULL;
+
+constexpr std::array<int, 64> make_bit_index() {
+  std::array<int, 64> index{};
+  for (int i = 0; i < 64; ++i) {
+    index[((std::uint64_t{1} << i) * kDeBruijn) >> 58] = i;
+  }
+  return index;
+}
+
+constexpr std::array<int, 64> kBitIndex = make_bit_index();
+
+constexpr bool bit_index_is_complete() {
+  for (int i = 0; i < 64; ++i) {
+    if (kBitIndex[((std::uint64_t{1} << i) * kDeBruijn) >> 58] != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(bit_index_is_complete(), "kDeBruijn is a de Bruijn sequence");
+
+constexpr int lowest_bit(std::uint64_t bits) {
+  return kBitIndex[((bits & (~bits + 1)) * kDeBruijn) >> 58];
+}
+
+// The forms that may match at each start column of the range, kept up to
+// date as replacements change the text, and the set of columns that have
+// any; the form steps visit only those columns.
+class FormCandidates {
+ public:
+  static constexpr int kNone = 1000;
+
+  FormCandidates(const Text& text, int from, int to) : from_(from), to_(to) {
+    refresh(text, from, to);
+  }
+
+  /// Recomputes the start columns low to high, which a replacement in
+  /// columns low+2 to high changes.
+  void refresh(const Text& text, int low, int high) {
+    if (low < from_) low = from_;
+    if (high > to_) high = to_;
+    for (int c = low; c <= high; ++c) {
+      const std::uint64_t forms = kFormFilter[0][text[c]] &
+                                  kFormFilter[1][text[c + 1]] &
+                                  kFormFilter[2][text[c + 2]];
+      forms_[c] = forms;
+      const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+      const std::uint64_t any = forms != 0 ? bit : 0;
+      columns_[c >> 6] = (columns_[c >> 6] & ~bit) | any;
+    }
+  }
+
+  /// The first column from c on that has a candidate, or kNone.
+  int next(int c) const {
+    for (int word = c >> 6; word < 2; ++word) {
+      std::uint64_t bits = columns_[word];
+      if (word == c >> 6) bits &= ~std::uint64_t{0} << (c & 63);
+      if (bits != 0) return word * 64 + lowest_bit(bits);
+    }
+    return kNone;
+  }
+
+  std::uint64_t forms(int c) const { return forms_[c]; }
+
+ private:
+  int from_;
+  int to_;
+  std::array<std::uint64_t, kColumns + 1> forms_{};
+  std::array<std::uint64_t, 2> columns_{};
+};
+
+void lower(Text& text, int first, int last, std::int32_t& case_state,
+           bool keyword_record) {
+  std::int32_t state = case_state;
+  // The first capital of a keyword record's text keeps its case.
+  if (first <= last && keyword_record) state = 1;
+  const int from = first < 1 ? 1 : first;
+  const int to = last > kColumns ? kColumns : last;
   for (int c = from; c <= to; ++c) {
     const unsigned char ch = text[c];
-    if (kElements.two_second[ch] & kElements.letter_bit[text[c + 1]]) {
-      if (!counts_as_letter(text[c - 1]) &&
-          (c + 2 > last || !counts_as_letter(text[c + 2]))) {
-        text[c] = raised(ch);
-        if (text[c] == 'E' && text[c + 1] == 'v') {
-          text[c] = 'e';
-          text[c + 1] = 'V';
-        }
-        // Milligrams per unit: the "/" is looked at also past last.
-        if (text[c] == 'M' && text[c + 1] == 'g' && text[c + 2] == '/') {
-          text[c] = 'm';
-        }
+    if (ch == '.' && counts_as_letter(text[c - 1])) state = 1;
+    const bool upper = ch >= 'A' && ch <= 'Z';
+    const bool keep = upper & (state == 1);
+    text[c] = static_cast<unsigned char>(ch + ((upper & !keep) ? 32 : 0));
+    if (keep) state = 0;
+  }
+  case_state = state;
+}
+
+// The tests are combined with "&" rather than "&&": most columns pass some
+// of them, and one rarely taken branch is cheaper than several unpredictable
+// ones.
+void raise_elements(Text& text, int from, int to, int last) {
+  for (int c = from; c <= to; ++c) {
+    const bool before = !counts_as_letter(text[c - 1]);
+    const unsigned char ch = text[c];
+    const bool two = (kElements.two_second[ch] &
+                      kElements.letter_bit[text[c + 1]]) != 0;
+    if (two & before & ((c + 2 > last) | !counts_as_letter(text[c + 2]))) {
+      text[c] = raised(ch);
+      if (text[c] == 'E' && text[c + 1] == 'v') {
+        text[c] = 'e';
+        text[c + 1] = 'V';
+      }
+      // Milligrams per unit: the "/" is looked at also past last.
+      if (text[c] == 'M' && text[c + 1] == 'g' && text[c + 2] == '/') {
+        text[c] = 'm';
       }
     }
-    if (kElements.one[text[c]] && !counts_as_letter(text[c - 1]) &&
-        (c + 1 > last || !counts_as_letter(text[c + 1]))) {
+    if (kElements.one[text[c]] & before &
+        ((c + 1 > last) | !counts_as_letter(text[c + 1]))) {
       text[c] = raised(text[c]);
     }
   }
@@ -136,13 +224,14 @@ void raise_elements(Text& text, int from, int to, int last) {
 
 template <std::size_t W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
-                   const FirstCharEntries& entries, bool neighbour_tests,
-                   int from, int to, int last) {
-  for (int c = from; c <= to; ++c) {
-    std::uint32_t candidates = entries[text[c]];
+                   int offset, bool neighbour_tests, int from, int to,
+                   int last, FormCandidates& candidates) {
+  constexpr std::uint64_t kTableBits = (std::uint64_t{1} << N) - 1;
+  for (int c = candidates.next(from); c <= to; c = candidates.next(c + 1)) {
+    std::uint64_t forms = (candidates.forms(c) >> offset) & kTableBits;
     // Entries in index order, each on the text as the ones before it left it.
-    for (std::size_t k = 0; (candidates >> k) != 0; ++k) {
-      if (((candidates >> k) & 1) == 0) continue;
+    for (std::size_t k = 0; (forms >> k) != 0; ++k) {
+      if (((forms >> k) & 1) == 0) continue;
       const FormPair& pair = table[k];
       if (std::memcmp(&text[c], pair.old_form.data(), W) != 0) continue;
       if (neighbour_tests &&
@@ -152,7 +241,8 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
         continue;
       }
       std::memcpy(&text[c], pair.new_form.data(), W);
-      candidates = entries[text[c]];
+      candidates.refresh(text, c - 2, c + static_cast<int>(W) - 1);
+      forms = (candidates.forms(c) >> offset) & kTableBits;
     }
   }
 }
@@ -176,10 +266,15 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    replace_forms<3>(columns, FORM_THREE, kThreeEntries, true, from, to, last);
-    replace_forms<4>(columns, FORM_FOUR, kFourEntries, false, from, to, last);
-    replace_forms<5>(columns, FORM_FIVE, kFiveEntries, false, from, to, last);
-    replace_forms<6>(columns, FORM_SIX, kSixEntries, true, from, to, last);
+    FormCandidates candidates(columns, from, to);
+    replace_forms<3>(columns, FORM_THREE, kThreeOffset, true, from, to, last,
+                     candidates);
+    replace_forms<4>(columns, FORM_FOUR, kFourOffset, false, from, to, last,
+                     candidates);
+    replace_forms<5>(columns, FORM_FIVE, kFiveOffset, false, from, to, last,
+                     candidates);
+    replace_forms<6>(columns, FORM_SIX, kSixOffset, true, from, to, last,
+                     candidates);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
