@@ -1,8 +1,8 @@
 // Time of the lower-casing engine in full mode on typical free-text records.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string_view>
-
-#include <benchmark/benchmark.h>
 
 #include "case_conversion/small_char.h"
 #include "record_io/record.h"

@@ -116,7 +116,8 @@ constexpr bool all_of_width(const std::array<FormPair, N>& table,
 // holds because the symbols are distinct lower-case letters, so a raised
 // letter is never matched again.
 template <std::size_t N>
-constexpr bool distinct_lower_case(const std::array<std::string_view, N>& table) {
+constexpr bool distinct_lower_case(
+    const std::array<std::string_view, N>& table) {
   for (std::size_t i = 0; i < N; ++i) {
     for (char ch : table[i]) {
       if (ch < 'a' || ch > 'z') return false;

@@ -1,8 +1,8 @@
 // Tests of the column scanners that find where lowering starts.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "case_conversion/scanners.h"
 #include "record_io/record.h"
@@ -31,7 +31,7 @@ TEST(NumbSymbTest, GivesTheColumnAfterTheLastSeparator) {
       {"REFERENCE  (J,PR,12,345,1975)", 13, 29, ',', 25},
       // Column from itself is never looked at.
       {"AUTHOR      .ALPHA", 13, 18, '.', 14},
-      {"AUTHOR      A.", 13, 14, '.', 15},  // separator in column to
+      {"AUTHOR      A.", 13, 14, '.', 15},    // separator in column to
       {"AUTHOR      A.B.", 13, 13, '.', 14},  // from not below to
       {"AUTHOR      A.B.", 15, 13, '.', 16},
       {"AUTHOR      A.B.C", 13, 15, '.', 15},  // columns past to are not seen

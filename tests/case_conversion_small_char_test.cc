@@ -1,12 +1,13 @@
 // Tests of the lower-casing engine, against fixed cases and against a plain
 // column-by-column reading of its rules on random records.
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "case_conversion/small_char.h"
 #include "case_conversion/tables.h"
@@ -61,8 +62,8 @@ TEST(SmallCharTest, LowersAndKeepsTheCapitalsThatStartAText) {
        0},
       // A continuation record has no first capital to keep; the capitals
       // after "al." and "C.M." keep theirs.
-      {"           ALPHA ET AL. MEASURED THE C.M. ANGLE", 12, kToEnd, kFull,
-       0, "           alpha et Al. Measured the C.M. Angle ", 0},
+      {"           ALPHA ET AL. MEASURED THE C.M. ANGLE", 12, kToEnd, kFull, 0,
+       "           alpha et Al. Measured the C.M. Angle ", 0},
       {"           MEASURED AT 14. THE DATA", 12, kToEnd, kFull, 0,
        "           measured at 14. the data ", 0},
       {"           MEASURED AT 14 MEV. THE DATA", 12, kToEnd, kFull, 0,
@@ -121,8 +122,8 @@ TEST(SmallCharTest, RaisesElementSymbolsBetweenNonLetters) {
        "           [fe] ~au 1Fe= ", 0},
       {"           IN ADDITION TO BE  DONE", 12, kToEnd, kFull, 0,
        "           in addition to be  done ", 0},
-      {"           TO BE DONE", 12, kToEnd, kFull, 0,
-       "           to Be done ", 0},
+      {"           TO BE DONE", 12, kToEnd, kFull, 0, "           to Be done ",
+       0},
   });
 }
 
@@ -202,8 +203,8 @@ TEST(SmallCharTest, HandlesRecordsUpToEightyColumns) {
       {80, "SEE, E(", "see, E("},
   };
   for (const Tail& tail : tails) {
-    SCOPED_TRACE(std::to_string(tail.length) + " '" +
-                 std::string(tail.before) + "'");
+    SCOPED_TRACE(std::to_string(tail.length) + " '" + std::string(tail.before) +
+                 "'");
     const std::string blanks(
         static_cast<std::size_t>(tail.length) - tail.before.size(), ' ');
     Record record;
@@ -293,8 +294,7 @@ class ReferenceEngine {
   bool after(int c) const { return c > last_ || !letter(at(c)); }
   bool matches(int c, std::string_view form) const {
     for (std::size_t i = 0; i < form.size(); ++i) {
-      if (at(c + static_cast<int>(i)) !=
-          static_cast<unsigned char>(form[i])) {
+      if (at(c + static_cast<int>(i)) != static_cast<unsigned char>(form[i])) {
         return false;
       }
     }
@@ -326,14 +326,17 @@ class RecordMaker {
 
   std::string line(std::size_t length) {
     static const std::vector<std::string> kPieces = {
-        "MEV", "KEV", "NAI", "MHZ", "DEG", "CSI", "BF3", "LIF", " E(", "E(",
-        "C.M.", "GRAM", "ATOM", " GM ", " BY ", "MILLI", "DWBA ", "FWHM ",
-        "N,NP ", " AND ", "TO BE ", "ET AL.", "ET.AL.", "EV", "MG/", "MG",
-        "FE", "AU", "LI", "BE", "NP", "AM", "HE", "RE", "CS", "IN", "AT",
-        "Mev", "mev", "Csi", "c.M.", "to Be ", "et.Al.", "n,Np ", " gm ",
-        "Ev", "Mg/", "lif", "Lif", "Deg", " e(", "Fe", "li", "bf3",
-        " ", " ", " ", ".", ".", ",", "(", ")", "-", "/", "=", "1", "2",
-        "3", "[", "{", "~"};
+        "MEV",    "KEV",    "NAI",   "MHZ",   "DEG",   "CSI",   "BF3",
+        "LIF",    " E(",    "E(",    "C.M.",  "GRAM",  "ATOM",  " GM ",
+        " BY ",   "MILLI",  "DWBA ", "FWHM ", "N,NP ", " AND ", "TO BE ",
+        "ET AL.", "ET.AL.", "EV",    "MG/",   "MG",    "FE",    "AU",
+        "LI",     "BE",     "NP",    "AM",    "HE",    "RE",    "CS",
+        "IN",     "AT",     "Mev",   "mev",   "Csi",   "c.M.",  "to Be ",
+        "et.Al.", "n,Np ",  " gm ",  "Ev",    "Mg/",   "lif",   "Lif",
+        "Deg",    " e(",    "Fe",    "li",    "bf3",   " ",     " ",
+        " ",      ".",      ".",     ",",     "(",     ")",     "-",
+        "/",      "=",      "1",     "2",     "3",     "[",     "{",
+        "~"};
     std::string text;
     while (text.size() < length) {
       const unsigned pick = random_() % 100;
@@ -352,7 +355,8 @@ class RecordMaker {
   }
 
   int between(int low, int high) {
-    return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1));
+    return low +
+           static_cast<int>(random_() % static_cast<unsigned>(high - low + 1));
   }
 
  private:
@@ -364,18 +368,28 @@ TEST(SmallCharTest, AgreesWithThePlainRulesOnRandomRecords) {
   for (int round = 0; round < 200000; ++round) {
     Record original;
     original.load(maker.line(80));  // what earlier records left
-    const int length = maker.between(0, 3) == 0 ? maker.between(74, 80)
-                                                : maker.between(0, 80);
+    const int length =
+        maker.between(0, 3) == 0 ? maker.between(74, 80) : maker.between(0, 80);
     original.load(maker.line(static_cast<std::size_t>(length)));
 
     int first = 12;
     int last = length;
     switch (maker.between(0, 5)) {
-      case 0: first = maker.between(-3, 4); break;
-      case 1: first = maker.between(1, 82); break;
-      case 2: last = maker.between(-2, 80); break;
-      case 3: last = maker.between(75, 80); break;
-      default: first = maker.between(11, 13); break;
+      case 0:
+        first = maker.between(-3, 4);
+        break;
+      case 1:
+        first = maker.between(1, 82);
+        break;
+      case 2:
+        last = maker.between(-2, 80);
+        break;
+      case 3:
+        last = maker.between(75, 80);
+        break;
+      default:
+        first = maker.between(11, 13);
+        break;
     }
     const bool author_mode = maker.between(0, 4) == 0;
     const std::int32_t state_in = maker.between(0, 1);
