@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Throughput of change_case against `cat input > output` on generated EXFOR
 # files of 10 MB and 100 MB: median wall times side by side (hyperfine), their
-# ratio, and the peak resident memory of each (GNU time). Run by hand:
+# ratio, and the peak resident memory of each (GNU time). cat copies inside
+# the kernel (copy_file_range), so a plain read/write copy with 64 KiB blocks
+# (dd) runs beside them as the floor for a program that handles the bytes
+# itself. Run by hand:
 #   bench/throughput.sh              # sizes 10 and 100 (MB)
 #   SIZES="10 100 300" RUNS=5 bench/throughput.sh
 # BENCH_DIR (default /tmp/change_case_bench) holds the generated files.
@@ -42,9 +45,11 @@ for size in ${sizes}; do
   # The tool replaces its old output at each run; cat overwrites its own.
   tool="cd '${dir}' && '${exe}' < answer > /dev/null"
   copy="cat '${input}' > '${dir}/cat.out'"
+  blocks="dd if='${input}' of='${dir}/dd.out' bs=64K status=none"
   hyperfine --style basic --warmup 2 --runs "${runs}" \
     --export-json "${dir}/hyperfine.json" \
-    -n "change_case ${size} MB" "${tool}" -n "cat ${size} MB" "${copy}"
+    -n "change_case ${size} MB" "${tool}" -n "cat ${size} MB" "${copy}" \
+    -n "dd ${size} MB" "${blocks}"
 
   # GNU time measures the process it starts, so it starts the tool itself.
   rss_tool="$(cd "${dir}" && /usr/bin/time -v "${exe}" < answer 2>&1 >/dev/null |
@@ -58,12 +63,13 @@ for size in ${sizes}; do
 import json, sys
 path, size, in_bytes, out_bytes, rss_tool, rss_cat = sys.argv[1:]
 results = json.load(open(path))["results"]
-tool, cat = results[0]["median"], results[1]["median"]
-print(f"{size:>4} MB  input {int(in_bytes):>10} B  output {int(out_bytes):>10} B  "
-      f"change_case {tool * 1000:8.1f} ms  cat {cat * 1000:7.1f} ms  "
-      f"ratio {tool / cat:5.2f}  "
-      f"{int(in_bytes) / tool / 1e6:6.0f} MB/s  "
-      f"peak RSS change_case {int(rss_tool) / 1024:5.1f} MiB, cat {int(rss_cat) / 1024:4.1f} MiB")
+tool, cat, dd = (r["median"] for r in results)
+print(f"{size:>4} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
+      f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
+      f"cat {cat * 1000:.1f} ms, dd {dd * 1000:.1f} ms; "
+      f"ratio to cat {tool / cat:.2f}, to dd {tool / dd:.2f}; "
+      f"peak RSS change_case {int(rss_tool) / 1024:.1f} MiB, "
+      f"cat {int(rss_cat) / 1024:.1f} MiB")
 EOF
 done
 
