@@ -28,9 +28,8 @@ std::string error_text(DWORD code) {
   std::string result;
   if (size > 0 && text != nullptr) result.assign(text, size);
   if (text != nullptr) LocalFree(text);
-  while (!result.empty() &&
-         (result.back() == '\r' || result.back() == '\n' ||
-          result.back() == '.' || result.back() == ' ')) {
+  while (!result.empty() && (result.back() == '\r' || result.back() == '\n' ||
+                             result.back() == '.' || result.back() == ' ')) {
     result.pop_back();
   }
   if (result.empty()) result = "system error " + std::to_string(code);
@@ -98,8 +97,8 @@ class HandleSource : public ByteSource {
     count = 0;
     if (!handle_.valid()) return IoStatus::error;
     if (capacity == 0) return IoStatus::error;
-    const DWORD wanted = static_cast<DWORD>(
-        std::min<std::size_t>(capacity, chunk_));
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(capacity, chunk_));
     DWORD got = 0;
     if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
       // A pipe whose writer has gone is the end of the input, not an error.
@@ -212,8 +211,8 @@ std::optional<std::string> full_path(const std::string& name) {
 RealPlatform::RealPlatform()
     : input_(std::make_unique<HandleSource>(GetStdHandle(STD_INPUT_HANDLE),
                                             false)),
-      output_(std::make_unique<HandleSink>(GetStdHandle(STD_OUTPUT_HANDLE),
-                                           false)),
+      output_(
+          std::make_unique<HandleSink>(GetStdHandle(STD_OUTPUT_HANDLE), false)),
       error_(std::make_unique<HandleSink>(GetStdHandle(STD_ERROR_HANDLE),
                                           false)) {}
 
@@ -293,8 +292,8 @@ bool RealPlatform::same_file(const std::string& a, const std::string& b) {
   return lower_ascii(*path_a) == lower_ascii(*path_b);
 }
 
-std::unique_ptr<ByteSource> RealPlatform::open_existing(
-    const std::string& name, std::string& reason) {
+std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
+                                                        std::string& reason) {
   HANDLE raw = CreateFileA(name.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -317,10 +316,9 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(
 std::unique_ptr<ByteSink> RealPlatform::create_new(const std::string& name,
                                                    std::string& reason) {
   // CREATE_NEW fails when anything stands at the name, a link included.
-  HANDLE raw = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                           nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                           nullptr);
+  HANDLE raw = CreateFileA(
+      name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (raw == INVALID_HANDLE_VALUE) {
     reason = last_error_text();
     return nullptr;
@@ -336,10 +334,9 @@ std::unique_ptr<ByteSink> RealPlatform::create_new(const std::string& name,
 bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   // A link to a directory is removed as a directory; its target stays.
-  const bool directory_link =
-      attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const bool directory_link = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   const bool removed = directory_link ? RemoveDirectoryA(name.c_str()) != 0
                                       : DeleteFileA(name.c_str()) != 0;
   if (!removed) reason = last_error_text();

@@ -52,8 +52,8 @@ void check_files(Platform& platform, const std::string& dir, Checks& checks) {
   const std::string file = dir + "\\data.txt";
   const std::string other = dir + "\\other.txt";
   // Line ends and code 26 must pass untranslated in both directions.
-  const std::string bytes = std::string("A\nB\r\nC\r\r\n\x1a\n", 11) +
-                            std::string(1, '\0') + "end";
+  const std::string bytes =
+      std::string("A\nB\r\nC\r\r\n\x1a\n", 11) + std::string(1, '\0') + "end";
 
   checks.expect(platform.path_kind(file) == PathKind::missing,
                 "a name not yet used is missing");
@@ -88,13 +88,13 @@ void check_files(Platform& platform, const std::string& dir, Checks& checks) {
   checks.expect(platform.open_existing("NUL", reason) == nullptr,
                 "a device is not opened as input");
   reason.clear();
-  checks.expect(platform.open_existing(dir + "\\absent.txt", reason) ==
-                        nullptr &&
-                    !reason.empty(),
-                "a missing file is not opened, with a reason");
-  checks.expect(platform.path_kind(dir + "\\no\\such\\dir\\x.txt") ==
-                    PathKind::missing,
-                "a name in a missing directory is missing");
+  checks.expect(
+      platform.open_existing(dir + "\\absent.txt", reason) == nullptr &&
+          !reason.empty(),
+      "a missing file is not opened, with a reason");
+  checks.expect(
+      platform.path_kind(dir + "\\no\\such\\dir\\x.txt") == PathKind::missing,
+      "a name in a missing directory is missing");
 
   reason.clear();
   checks.expect(platform.remove_file(file, reason), "remove_file removes");
