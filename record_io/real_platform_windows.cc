@@ -56,7 +56,7 @@ bool is_not_found(DWORD code) {
 }
 
 /// Closes the handle it owns; the standard handles are borrowed, never
-/// closed, and are written straight through without buffering.
+/// closed.
 class Handle {
  public:
   explicit Handle(HANDLE handle, bool owned = true)
@@ -119,6 +119,7 @@ class HandleSink : public ByteSink {
  public:
   HandleSink(HANDLE handle, bool owned)
       : handle_(handle, owned),
+        owned_(owned),
         chunk_(handle_.valid() ? chunk_for(handle) : 0) {}
 
   bool write(const char* data, std::size_t size) override {
@@ -137,14 +138,18 @@ class HandleSink : public ByteSink {
     return true;
   }
 
+  // Nothing is buffered here. A file is closed; a standard handle stays
+  // open for later writes, as on the other platforms.
   bool close() override {
-    if (closed_) return false;
+    if (closed_ || !handle_.valid()) return false;
+    if (!owned_) return true;
     closed_ = true;
     return handle_.release();
   }
 
  private:
   Handle handle_;
+  bool owned_;
   DWORD chunk_;
   bool closed_ = false;
 };
