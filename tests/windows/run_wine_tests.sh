@@ -158,6 +158,20 @@ naming 'in C:\exfor.old, typed 12345 gives C:\exfor.exf and Exfor' \
 naming 'in the root C:\, typed 12345 gives C:\12345.exf' \
   "$cdrive" 12345 "$cdrive/12345.txt" "$cdrive/12345.exf" 12345
 
+# Names differing in case only are one file on Windows: the input 12345.EXF
+# would be removed as the old output 12345.exf. The run must refuse it.
+rm -f "$work"/12345.*
+cp "$fixture" "$work/12345.EXF"
+run_windows "$work" same_file "$(typed 12345.EXF)"
+if [[ $(rc_of same_file) != 0 ]] && cmp -s "$work/12345.EXF" "$fixture" &&
+  grep -q '^change_case: ' "$scratch/same_file.err"; then
+  pass 'typed 12345.EXF: the input is not taken for the old output'
+else
+  fail "typed 12345.EXF: the input is not taken for the old output" \
+    "(exit $(rc_of same_file))"
+fi
+rm -f "$work"/12345.*
+
 # --- The "does not exist" dialogue -----------------------------------------
 # C:\exfor\work\nofile.txt does not exist; the name typed again, 67890, gets
 # the first name's extension and is tried in the current directory.
