@@ -121,12 +121,14 @@ BlockEnd run_author_block(PassContext& pass) {
 }
 
 BlockEnd run_reference_block(PassContext& pass) {
+  // The year is the last field of a reference code and the first of an
+  // EXP-YEAR code, in the keyword record and its continuation records alike
+  // (the last field of "(57)" on a continuation record would be "7)").
+  const bool exp_year = pass.state.RECORD.columns_equal(1, "EXP-YEAR");
   return run_block(pass, true, [&](Record& record) {
     const int close = lower_after_code(pass, record);
     if (close == 0) return;
-    // The year is the last field of a reference code, the first of EXP-YEAR.
-    int year_column = NUMB_SYMB(record, 13, close, ',');
-    if (record.columns_equal(1, "EXP-YEAR")) year_column = 13;
+    const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
     insert_year(record, year_column);
   });
 }
