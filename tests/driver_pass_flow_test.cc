@@ -1,6 +1,10 @@
 // The record flow of the conversion pass: the first record, the order of the
 // keyword tests, the look-ahead record, copy mode, subentries, and the end of
 // the run with its single ENDENTRY record.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -265,6 +269,61 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   const std::string echo4 = buffer_columns("REFERENCE  (J,1,1956)", echo3);
   const std::string echo5 = buffer_columns("HISTORY    (770101)", echo4);
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
+}
+
+
+// Serves a long entry piece by piece and notes how much output had reached
+// the file when the last piece of input was read.
+class LongEntrySource : public ByteSource {
+ public:
+  LongEntrySource(const StringSink& output, int data_records)
+      : output_(output), remaining_(data_records) {}
+
+  IoStatus read(char* buffer, std::size_t capacity, std::size_t& count) override {
+    count = 0;
+    if (pending_.empty()) {
+      if (remaining_ == 0) return IoStatus::end_of_file;
+      if (!header_done_) {
+        pending_ = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
+        header_done_ = true;
+      }
+      for (int i = 0; i < 1000 && remaining_ > 0; ++i, --remaining_) {
+        pending_ += " 1.0        2.0        3.0\n";
+      }
+      if (remaining_ == 0) output_at_last_read_ = output_.text().size();
+    }
+    count = std::min(capacity, pending_.size());
+    pending_.copy(buffer, count);
+    pending_.erase(0, count);
+    return IoStatus::ok;
+  }
+
+  std::size_t output_at_last_read() const { return output_at_last_read_; }
+
+ private:
+  const StringSink& output_;
+  int remaining_;
+  bool header_done_ = false;
+  std::string pending_;
+  std::size_t output_at_last_read_ = 0;
+};
+
+TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
+  StringSink output_sink;
+  StringSink console_sink;
+  StringSource typed("");
+  auto source = std::make_unique<LongEntrySource>(output_sink, 200000);
+  const LongEntrySource& generated = *source;
+  {
+    InputFile in(std::move(source), "12345.txt");
+    OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
+    Console console(typed, console_sink);
+    run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+    EXPECT_GT(generated.output_at_last_read(), output_sink.text().size() * 9 / 10);
+  }
+  // The records around the data: new ENTRY, SUBENT and HISTORY records, BIB,
+  // ENDBIB, DATA and the closing ENDENTRY.
+  EXPECT_EQ(200000u * 28 + 155, output_sink.text().size());
 }
 
 }  // namespace

@@ -42,12 +42,13 @@ struct PassFaults {
   std::size_t read_fail_after = 0;   // bytes of the input readable before an error
   std::size_t write_fail_after = 0;  // bytes of output accepted before an error
   std::size_t read_chunk = 65536;
+  std::size_t console_fail_after = 0;  // bytes of echo accepted before an error
 };
 
 /// Converts `input` with accession number 12345 on 3 July 2026.
 inline PassRun run_pass(const std::string& input, PassFaults faults = {}) {
   StringSink output_sink(faults.write_fail_after);
-  StringSink console_sink;
+  StringSink console_sink(faults.console_fail_after);
   StringSource typed("");
   PassRun run;
   {
