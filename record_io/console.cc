@@ -1,0 +1,136 @@
+// Console lines: the start-up numbers, prompts, messages and record echo.
+#include "record_io/console.h"
+
+#include <limits>
+#include <string>
+
+#include "record_io/failure.h"
+
+namespace exfor {
+namespace {
+
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr const char* kInputName = "standard input";
+constexpr const char* kOutputName = "standard output";
+
+// Builds console lines item by item; `line` is the line not yet ended.
+class LineLayout {
+ public:
+  void add_number(std::int32_t value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    if (!line_.empty() && line_.size() + width > kLineWidth) end_line();
+    // Numbers are right-aligned in their field, with no blank in front.
+    line_.append(width - digits.size(), ' ');
+    line_.append(digits);
+  }
+
+  void add_text(std::string_view text) {
+    if (!line_.empty() && line_.size() + text.size() > kLineWidth) end_line();
+    if (!line_.empty()) {
+      line_.append(text);
+      return;
+    }
+    // First on its line: one blank in front, and cut into pieces while the
+    // rest does not fit behind that blank.
+    constexpr std::size_t kPiece = kLineWidth - 1;
+    while (text.size() > kPiece) {
+      line_ = ' ';
+      line_.append(text.substr(0, kPiece));
+      end_line();
+      text.remove_prefix(kPiece);
+    }
+    line_ = ' ';
+    line_.append(text);
+  }
+
+  std::string finish() {
+    end_line();
+    return std::move(lines_);
+  }
+
+ private:
+  void end_line() {
+    lines_.append(line_);
+    lines_.append(kLineEnd);
+    line_.clear();
+  }
+
+  std::string lines_;
+  std::string line_;
+};
+
+}  // namespace
+
+// An empty item list still ends a line: it prints one empty line.
+std::string lay_out_console_lines(std::initializer_list<ConsoleItem> items) {
+  LineLayout layout;
+  for (const ConsoleItem& item : items) {
+    switch (item.kind()) {
+      case ConsoleItem::Kind::text:
+        layout.add_text(item.text_value());
+        break;
+      case ConsoleItem::Kind::int16:
+        layout.add_number(item.number(), 7);
+        break;
+      case ConsoleItem::Kind::int32:
+        layout.add_number(item.number(), 12);
+        break;
+    }
+  }
+  return layout.finish();
+}
+
+Console::Console(ByteSource& input, ByteSink& output)
+    : input_(input), output_(output) {}
+
+Console::~Console() {
+  // What the dialogue showed must stay visible even on the way out.
+  if (!buffer_.empty()) output_.write(buffer_.data(), buffer_.size());
+}
+
+void Console::CONSOLE_LINE(std::initializer_list<ConsoleItem> items) {
+  buffer_.append(lay_out_console_lines(items));
+  if (buffer_.size() >= kFlushSize) flush();
+}
+
+std::string Console::READ_CONSOLE_LINE() {
+  flush();  // the prompt must be seen before the answer is awaited
+  std::string_view line;
+  switch (input_.next(line, std::numeric_limits<std::size_t>::max())) {
+    case LineReader::Result::line:
+    case LineReader::Result::too_long:  // no limit: never given
+      return std::string(line);
+    case LineReader::Result::end_of_file:
+      throw Failure(FailureKind::end_of_console, kInputName,
+                    "console input ended");
+    case LineReader::Result::error:
+      break;
+  }
+  throw Failure(FailureKind::read_error, kInputName,
+                "cannot read console input");
+}
+
+void Console::write_line(std::string_view text) {
+  buffer_.append(text);
+  buffer_.append(kLineEnd);
+  if (buffer_.size() >= kFlushSize) flush();
+}
+
+void Console::flush() {
+  if (buffer_.empty()) return;
+  const bool written = output_.write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (!written) {
+    throw Failure(FailureKind::write_error, kOutputName,
+                  "cannot write console output");
+  }
+}
+
+void ECHO_RECORD(Console& console, const Record& record) {
+  // All 80 columns: what earlier records left behind this one shows too.
+  console.write_line(record.all_columns());
+}
+
+}  // namespace exfor

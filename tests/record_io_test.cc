@@ -1,0 +1,391 @@
+// Tests of line reading, record reading and writing, and fixed-field lines.
+#include "record_io/record_io.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "record_io/failure.h"
+#include "testing/string_io.h"
+
+namespace exfor {
+namespace {
+
+using testing::StringSink;
+using testing::StringSource;
+
+std::vector<std::string> read_lines(const std::string& text, std::size_t chunk,
+                                    std::size_t limit = 80) {
+  StringSource source(text, chunk);
+  LineReader reader(source);
+  std::vector<std::string> lines;
+  std::string_view line;
+  LineReader::Result result;
+  while ((result = reader.next(line, limit)) == LineReader::Result::line) {
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(result, LineReader::Result::end_of_file);
+  return lines;
+}
+
+InputFile input_of(std::string text, std::size_t chunk = 65536) {
+  return InputFile(std::make_unique<StringSource>(std::move(text), chunk),
+                   "in.txt");
+}
+
+// A sink that passes everything on to one the test keeps, so that what
+// reached it can be checked after the output file is gone.
+class ForwardingSink : public ByteSink {
+ public:
+  explicit ForwardingSink(StringSink& target) : target_(target) {}
+  bool write(const char* data, std::size_t size) override {
+    return target_.write(data, size);
+  }
+  bool close() override { return target_.close(); }
+
+ private:
+  StringSink& target_;
+};
+
+std::unique_ptr<ByteSink> forward_to(StringSink& sink) {
+  return std::make_unique<ForwardingSink>(sink);
+}
+
+TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string x80(80, 'x');
+  const Case cases[] = {
+      {"line feeds alone", "AB\nC\n", {"AB", "C"}},
+      {"carriage return and line feed", "AB\r\nC\r\n", {"AB", "C"}},
+      {"two carriage returns keep one", "AB\r\r\nC\n", {"AB\r", "C"}},
+      {"carriage return inside a line", "A\rB\n", {"A\rB"}},
+      {"last line without line feed", "AB\nC", {"AB", "C"}},
+      {"last line keeps its carriage return", "AB\nC\r", {"AB", "C\r"}},
+      {"empty lines", "\n\r\nA\n\n", {"", "", "A", ""}},
+      {"empty stream", "", {}},
+      {"tab, code 0 and high bytes are ordinary",
+       std::string("\tA\0\xff\n", 5),
+       {std::string("\tA\0\xff", 4)}},
+      {"code 26 ends the stream", "A\n\x1a\nB\n", {"A"}},
+      {"code 26 with carriage return", "A\r\n\x1a\r\nB\r\n", {"A"}},
+      {"code 26 as last line", "A\n\x1a", {"A"}},
+      {"code 26 among other bytes is ordinary",
+       "\x1a\x1a\nA\x1a\n\x1a\r\r\n",
+       {"\x1a\x1a", "A\x1a", "\x1a\r"}},
+      {"80 columns ending in blanks",
+       x80.substr(3) + "   \r\n",
+       {x80.substr(3) + "   "}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {1, 2, 3, 7, 65536}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      EXPECT_EQ(read_lines(c.text, chunk), c.lines);
+    }
+  }
+}
+
+TEST(LineReader, EndOfStreamStaysAndNothingAfterCode26IsRead) {
+  // The read after the mark would fail: it must never happen.
+  StringSource two("A\n\x1a\nB\n", 2, 5);
+  StringSource four("A\n\x1a\nB\n", 4, 5);
+  for (StringSource* s : {&two, &four}) {
+    LineReader reader(*s);
+    std::string_view line;
+    ASSERT_EQ(reader.next(line, 80), LineReader::Result::line);
+    EXPECT_EQ(line, "A");
+    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+  }
+}
+
+TEST(LineReader, LinesAcrossFullBuffersArriveWhole) {
+  // 100 000 lines of 79 characters: many refills of the 64 KiB buffer, and
+  // lines cut by them at every possible point.
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(79, static_cast<char>('a' + i % 26));
+    text += line + (i % 2 == 0 ? "\r\n" : "\n");
+  }
+  StringSource source(text);
+  LineReader reader(source);
+  std::string_view line;
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(reader.next(line, 80), LineReader::Result::line) << i;
+    std::string expected = std::to_string(i);
+    expected.resize(79, static_cast<char>('a' + i % 26));
+    ASSERT_EQ(line, expected) << i;
+    EXPECT_EQ(reader.line_number(), i + 1);
+  }
+  EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+}
+
+TEST(LineReader, TooLongLineIsSkippedAndReadingGoesOn) {
+  const std::string huge(1000000, 'h');
+  const std::string text = "A\n" + std::string(81, 'x') + "\r\n" +
+                           std::string(80, 'y') + "\r\n" + huge + "\n" +
+                           std::string(81, 'z') + "\r" + "\nB\n" +
+                           std::string(81, 'w');
+  for (std::size_t chunk : {1, 7, 4096, 65536}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    StringSource source(text, chunk);
+    LineReader reader(source);
+    std::string_view line;
+    using R = LineReader::Result;
+    EXPECT_EQ(reader.next(line, 80), R::line);
+    EXPECT_EQ(reader.next(line, 80), R::too_long);
+    EXPECT_EQ(reader.line_number(), 2);
+    ASSERT_EQ(reader.next(line, 80), R::line);
+    EXPECT_EQ(line, std::string(80, 'y'));
+    EXPECT_EQ(reader.next(line, 80), R::too_long);
+    EXPECT_EQ(reader.next(line, 80), R::too_long);
+    ASSERT_EQ(reader.next(line, 80), R::line);
+    EXPECT_EQ(line, "B");
+    EXPECT_EQ(reader.line_number(), 6);
+    EXPECT_EQ(reader.next(line, 80), R::too_long);
+    EXPECT_EQ(reader.next(line, 80), R::end_of_file);
+  }
+}
+
+TEST(LineReader, LongLineWithoutLimitArrivesWhole) {
+  const std::string huge(200000, 'n');
+  EXPECT_EQ(read_lines(huge + "\r\nA", 4096, std::size_t(-1)),
+            (std::vector<std::string>{huge, "A"}));
+}
+
+TEST(LineReader, ReadErrorNamesTheLineBeingRead) {
+  StringSource source("AB\nCD\nEF\n", 3, 5);
+  LineReader reader(source);
+  std::string_view line;
+  EXPECT_EQ(reader.next(line, 80), LineReader::Result::line);
+  EXPECT_EQ(reader.next(line, 80), LineReader::Result::error);
+  EXPECT_EQ(reader.line_number(), 2);
+}
+
+TEST(ReadRecord, ColumnsAfterTheLineKeepWhatWasThere) {
+  const std::string first(80, 'a');
+  InputFile input = input_of(first + "\n" + std::string(30, 'b') + "\n\n");
+  Record record;
+  ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
+  ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
+  EXPECT_EQ(record.RECORD_LEN(), 30);
+  EXPECT_EQ(record.all_columns(), std::string(30, 'b') + std::string(50, 'a'));
+
+  // An empty line: length 0, buffer unchanged.
+  ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
+  EXPECT_EQ(record.RECORD_LEN(), 0);
+  EXPECT_EQ(record.all_columns(), std::string(30, 'b') + std::string(50, 'a'));
+
+  // End of file leaves the record as it was.
+  record.set_length(12);
+  EXPECT_EQ(READ_RECORD(input, record), ReadOutcome::end_of_file);
+  EXPECT_EQ(record.RECORD_LEN(), 12);
+  EXPECT_EQ(record.all_columns(), std::string(30, 'b') + std::string(50, 'a'));
+}
+
+TEST(ReadRecord, FirstShortLineLeavesCode0Behind) {
+  InputFile input = input_of(std::string(20, 'c') + "\r\n");
+  Record record;
+  ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
+  EXPECT_EQ(record.RECORD_LEN(), 20);
+  EXPECT_EQ(record.all_columns(), std::string(20, 'c') + std::string(60, '\0'));
+}
+
+TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
+  {
+    InputFile input = input_of("A\nB\n" + std::string(81, 'x') + "\nC\n");
+    Record record;
+    READ_RECORD(input, record);
+    READ_RECORD(input, record);
+    try {
+      READ_RECORD(input, record);
+      FAIL() << "an 81-character line was accepted";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::line_too_long);
+      EXPECT_STREQ(failure.what(),
+                   "line longer than 80 characters: in.txt, line 3");
+    }
+    EXPECT_EQ(record.text(), "B");  // the long line never reached it
+  }
+  {
+    InputFile input(std::make_unique<StringSource>("A\nB\n", 2, 3), "in.txt");
+    Record record;
+    READ_RECORD(input, record);
+    try {
+      READ_RECORD(input, record);
+      FAIL() << "a read error went unnoticed";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::read_error);
+      EXPECT_EQ(failure.file(), "in.txt");
+      EXPECT_EQ(failure.line(), 2);
+    }
+  }
+}
+
+TEST(WriteRecord, RecordsGoBackExactlyWithCarriageReturnAndLineFeed) {
+  const std::string blanks80 = std::string(70, 'q') + std::string(10, ' ');
+  const std::string lines[] = {blanks80, std::string(30, 'r'), "", "A\tB"};
+  std::string body;
+  std::string crlf_body;
+  std::string expected;
+  for (const std::string& line : lines) {
+    body += line + "\n";
+    crlf_body += line + "\r\n";
+    expected += line + "\r\n";
+  }
+  body += "last";  // a last line without line feed
+  crlf_body += "last";
+  expected += "last\r\n";
+  for (const std::string& text : {body, crlf_body}) {
+    SCOPED_TRACE(text == body ? "line feeds" : "carriage returns");
+    InputFile input = input_of(text, 5);
+    StringSink sink;
+    {
+      OutputFile output(forward_to(sink), "out.exf");
+      Record record;
+      while (READ_RECORD(input, record) == ReadOutcome::record) {
+        WRITE_RECORD(output, record);
+      }
+      output.close();
+    }
+    EXPECT_EQ(sink.text(), expected);
+    EXPECT_TRUE(sink.closed());
+  }
+}
+
+TEST(OutputFile, WriteErrorsAreReported) {
+  {
+    // The buffered lines fail only when they are passed on at close.
+    StringSink sink(10);
+    OutputFile output(forward_to(sink), "out.exf");
+    output.write_line("0123456789");
+    try {
+      output.close();
+      FAIL() << "a write error at close went unnoticed";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::write_error);
+      EXPECT_STREQ(failure.what(), "cannot write output file: out.exf");
+    }
+    EXPECT_TRUE(sink.closed());
+  }
+  {
+    // More than a buffer full fails while writing.
+    StringSink sink(1000);
+    OutputFile output(forward_to(sink), "out.exf");
+    EXPECT_THROW(
+        for (int i = 0; i < 10000; ++i) output.write_line(std::string(78, 'x')),
+        Failure);
+  }
+  {
+    StringSink sink;
+    sink.close();  // a sink that refuses to close again fails the close
+    OutputFile output(forward_to(sink), "out.exf");
+    EXPECT_THROW(output.close(), Failure);
+  }
+}
+
+TEST(OutputFile, WhatWasWrittenStaysWithoutClose) {
+  StringSink sink;
+  {
+    OutputFile output(forward_to(sink), "out.exf");
+    output.write_line("kept");
+  }
+  EXPECT_EQ(sink.text(), "kept\r\n");
+  EXPECT_TRUE(sink.closed());
+
+  StringSink failing(2);
+  {
+    OutputFile output(forward_to(failing), "out.exf");
+    output.write_line("lost");
+  }  // must not throw
+  EXPECT_EQ(failing.text(), "");
+}
+
+TEST(OutputFile, LargeOutputArrivesInOrder) {
+  StringSink sink;
+  std::string expected;
+  {
+    OutputFile output(forward_to(sink), "out.exf");
+    for (int i = 0; i < 50000; ++i) {
+      const std::string line = std::to_string(i) + std::string(i % 80, '.');
+      output.write_line(line);
+      expected += line + "\r\n";
+    }
+    output.close();
+  }
+  EXPECT_EQ(sink.text(), expected);
+}
+
+TEST(LayOutFields, TheFiveLayouts) {
+  struct Case {
+    const char* name;
+    Layout layout;
+    FieldValues values;
+    std::string line;
+  };
+  const std::string stamp =
+      "(20260703A) QZ:Updated to new date formats,lower case.";
+  const Case cases[] = {
+      {"ENTRY",
+       Layout::new_entry,
+       {"12345", {2011, 6, 14}, 0},
+       "ENTRY     C      12345   20110614"},
+      {"ENTRY with early year",
+       Layout::new_entry,
+       {"D1234", {987, 1, 2}, 0},
+       "ENTRY     C      D1234   09870102"},
+      {"SUBENT 7",
+       Layout::new_subent,
+       {"D1234", {}, 7},
+       "SUBENT    C   D1234007"},
+      {"SUBENT 999",
+       Layout::new_subent,
+       {"12345", {}, 999},
+       "SUBENT    C   12345999"},
+      {"SUBENT 1000",
+       Layout::new_subent,
+       {"12345", {}, 1000},
+       "SUBENT    C   12345***"},
+      {"SUBENT negative",
+       Layout::new_subent,
+       {"12345", {}, -1},
+       "SUBENT    C   12345***"},
+      {"HISTORY",
+       Layout::new_history,
+       {"12345", {2026, 7, 3}, 0},
+       "HISTORY    " + stamp},
+      {"stamp",
+       Layout::stamp_continuation,
+       {"12345", {2026, 7, 3}, 0},
+       std::string(11, ' ') + stamp},
+      {"year too wide",
+       Layout::stamp_continuation,
+       {"12345", {-5, 12, 31}, 0},
+       std::string(11, ' ') + "(****1231" + stamp.substr(9)},
+      {"ENDENTRY", Layout::endentry, {}, "ENDENTRY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lay_out_fields(c.layout, c.values), c.line);
+  }
+  EXPECT_EQ(lay_out_fields(Layout::new_history, {"", {2026, 7, 3}, 0}).size(),
+            65u);
+}
+
+TEST(WriteFields, WritesTheLineWithItsEnd) {
+  StringSink sink;
+  OutputFile output(forward_to(sink), "out.exf");
+  WRITE_FIELDS(output, Layout::new_subent, {"12345", {2026, 7, 3}, 1});
+  WRITE_FIELDS(output, Layout::endentry, {});
+  output.close();
+  EXPECT_EQ(sink.text(), "SUBENT    C   12345001\r\nENDENTRY\r\n");
+}
+
+}  // namespace
+}  // namespace exfor
