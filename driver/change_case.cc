@@ -1,8 +1,41 @@
-// Placeholder until start-up lands.
+// CONV_MAIN: start-up, the conversion pass, and the one place where a
+// failure becomes an error report and an exit status.
 #include "driver/change_case.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "driver/pass.h"
+#include "driver/start_up.h"
+#include "record_io/console.h"
 
 namespace exfor {
 
-int CONV_MAIN(Platform&) { return 0; }
+int CONV_MAIN(Platform& platform) {
+  std::optional<Console> console;
+  try {
+    console.emplace(platform.console_input(), platform.console_output());
+    StartUp files = start_up(platform, *console);
+    run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
+                        files.date);
+    console->flush();
+    return 0;
+  } catch (const std::exception& failure) {
+    // The dialogue so far comes before the report, when the console can
+    // still be written.
+    if (console) {
+      try {
+        console->flush();
+      } catch (const std::exception&) {
+      }
+    }
+    std::string report = "change_case: ";
+    report += failure.what();
+    report += "\r\n";
+    platform.error_output().write(report.data(), report.size());
+    return 1;
+  }
+}
 
 }  // namespace exfor

@@ -1,0 +1,31 @@
+// Start-up: the conversion date, the start-up dialogue, the file names and
+// the two open files that the conversion pass works on.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "record_io/console.h"
+#include "record_io/platform.h"
+#include "record_io/record_io.h"
+
+namespace exfor {
+
+/// Everything start-up hands to the conversion pass; fixed from then on.
+struct StartUp {
+  Date date;                // read from the clock once
+  std::string ACC_NUM;      // from the first name typed
+  std::string input_name;   // as used, trailing blanks removed
+  std::string output_name;  // as used, trailing blanks removed
+  std::unique_ptr<InputFile> input;
+  std::unique_ptr<OutputFile> output;
+};
+
+/// Runs the start-up dialogue on `console`, names the files, removes an old
+/// output file and opens both files. Throws a Failure (and leaves every file
+/// as it was) for a name it cannot use, an output name that would be the
+/// input file, a file it cannot open or create, and the end of the console
+/// input.
+StartUp start_up(Platform& platform, Console& console);
+
+}  // namespace exfor

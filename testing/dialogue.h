@@ -1,0 +1,19 @@
+// The console bytes of the start-up dialogue, built literally for tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record_io/platform.h"
+
+namespace exfor::testing {
+
+/// The two number lines of `date`: year, month and day in seven columns
+/// each, then 46 in twelve.
+std::string number_lines(Date date);
+
+/// The "does not exist" message of a name of at most 80 characters (its
+/// 80-character field cut after column 79) and the "file name" prompt.
+std::string does_not_exist_lines(std::string_view name);
+
+}  // namespace exfor::testing

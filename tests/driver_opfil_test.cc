@@ -1,0 +1,180 @@
+// OPFIL: the "does not exist" dialogue, retyped names and the removal of an
+// old output file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/opfil.h"
+#include "record_io/console.h"
+#include "record_io/failure.h"
+#include "testing/dialogue.h"
+#include "testing/fake_platform.h"
+
+namespace exfor {
+namespace {
+
+using testing::does_not_exist_lines;
+using testing::FakePlatform;
+
+const std::string kFirst = "C:\\exfor\\work\\12345.txt";
+
+FakePlatform platform_with_answers(std::string answers) {
+  return FakePlatform(Date{2027, 1, 9}, std::string("C:\\exfor\\work"),
+                      PathStyle::windows, std::move(answers));
+}
+
+// Runs OPFIL on `name` and returns the console bytes it wrote.
+std::string run_opfil(FakePlatform& platform, std::string& name,
+                      std::string_view status) {
+  Console console(platform.console_input(), platform.console_output());
+  OPFIL(platform, console, name, status);
+  console.flush();
+  return platform.console_text();
+}
+
+TEST(OpfilOld, AnExistingInputIsLeftAsItIsWithoutAWord) {
+  FakePlatform platform = platform_with_answers("");
+  platform.add_file(kFirst, "ENTRY\n");
+  std::string name = kFirst;
+  EXPECT_EQ(run_opfil(platform, name, "OLD"), "");
+  EXPECT_EQ(name, kFirst);
+  EXPECT_EQ(platform.files().at(kFirst), "ENTRY\n");
+  EXPECT_TRUE(platform.removed().empty());
+}
+
+TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
+  struct Case {
+    std::string first;
+    std::string answer;
+    std::string name;   // as OPFIL leaves it
+    std::string opens;  // the file that exists, without trailing blanks
+  } cases[] = {
+      {kFirst, "retry", "retry.txt", "retry.txt"},
+      // Two characters after the ".": a blank completes the extension.
+      {"D:\\lib\\30999.x4", "retry", "retry.x4 ", "retry.x4"},
+      {"C:\\exfor\\work\\10001.data", "retry", "retry.dat", "retry.dat"},
+      // A name with a "." is used as typed.
+      {kFirst, "test.old", "test.old", "test.old"},
+      // Blanks typed after a name with a "." stay in the name.
+      {kFirst, "test.old  ", "test.old  ", "test.old"},
+      // No directory and no drive test for a retyped name.
+      {kFirst, "D:\\lib\\30999", "D:\\lib\\30999.txt", "D:\\lib\\30999.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " then " + c.answer);
+    FakePlatform platform = platform_with_answers(c.answer + "\r\n");
+    platform.add_file(c.opens, "");
+    std::string name = c.first;
+    EXPECT_EQ(run_opfil(platform, name, "OLD"), does_not_exist_lines(c.first));
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(platform.opened(), std::vector<std::string>{c.opens});
+  }
+}
+
+TEST(OpfilOld, AsksAgainUntilANameOpens) {
+  // An empty answer gives "." and the extension; a directory and a file that
+  // cannot be read count as names that do not open; the extension stays the
+  // one of the first name even after a name with another one was typed.
+  FakePlatform platform =
+      platform_with_answers("\nsubdir\nlocked\nzz.old\nyy\n");
+  platform.add_other("subdir.txt");
+  platform.add_unreadable_file("locked.txt");
+  platform.add_file("yy.txt", "");
+  std::string name = kFirst;
+  EXPECT_EQ(run_opfil(platform, name, "OLD"),
+            does_not_exist_lines(kFirst) + does_not_exist_lines(".txt") +
+                does_not_exist_lines("subdir.txt") +
+                does_not_exist_lines("locked.txt") +
+                does_not_exist_lines("zz.old"));
+  EXPECT_EQ(name, "yy.txt");
+}
+
+TEST(OpfilOld, TheMessageShowsAnEightyCharacterNameOnThreeLines) {
+  const std::string name80 = "C:\\" + std::string(71, 'w') + "\\1.txt";
+  ASSERT_EQ(name80.size(), 80u);
+  FakePlatform platform = platform_with_answers("retry\n");
+  platform.add_file("retry.txt", "");
+  std::string name = name80;
+  EXPECT_EQ(run_opfil(platform, name, "OLD"),
+            "  File: \r\n " + name80.substr(0, 79) +
+                "\r\n t does not exist \r\n file name\r\n");
+}
+
+TEST(OpfilOld, ALongerNameIsShownWhole) {
+  const std::string long_name = "/" + std::string(95, 'd') + "/10001.txt";
+  ASSERT_EQ(long_name.size(), 106u);
+  FakePlatform platform = platform_with_answers("retry\n");
+  platform.add_file("retry.txt", "");
+  std::string name = long_name;
+  EXPECT_EQ(run_opfil(platform, name, "OLD"),
+            "  File: \r\n " + long_name.substr(0, 79) + "\r\n " +
+                long_name.substr(79) + " does not exist \r\n file name\r\n");
+}
+
+TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
+  for (std::string answers : {"", "nothing\n", "nothing\n\x1a\nretry\n"}) {
+    SCOPED_TRACE(answers);
+    FakePlatform platform = platform_with_answers(answers);
+    platform.add_file("retry.txt", "");
+    Console console(platform.console_input(), platform.console_output());
+    std::string name = kFirst;
+    try {
+      OPFIL(platform, console, name, "OLD");
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
+    }
+  }
+}
+
+TEST(OpfilNew, AnOldOutputFileOrLinkIsRemovedSilently) {
+  const std::string output = "C:\\exfor\\work\\12345.exf";
+  FakePlatform platform = platform_with_answers("");
+  platform.add_file(output, "old");
+  std::string name = output;
+  EXPECT_EQ(run_opfil(platform, name, "NEW"), "");
+  EXPECT_FALSE(platform.exists(output));
+  EXPECT_EQ(name, output);
+
+  FakePlatform with_link = platform_with_answers("");
+  with_link.add_symbolic_link(output);
+  EXPECT_EQ(run_opfil(with_link, name, "NEW"), "");
+  EXPECT_EQ(with_link.removed(), std::vector<std::string>{output});
+
+  FakePlatform without = platform_with_answers("");
+  EXPECT_EQ(run_opfil(without, name, "NEW"), "");
+  EXPECT_TRUE(without.removed().empty());
+}
+
+TEST(OpfilNew, ANameTakenByADirectoryOrAnUnremovableFileIsAFailure) {
+  const std::string output = "/w/12345.exf";
+  FakePlatform platform = platform_with_answers("");
+  platform.add_other(output);
+  std::string name = output;
+  Console console(platform.console_input(), platform.console_output());
+  try {
+    OPFIL(platform, console, name, "NEW");
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::open_failed);
+    EXPECT_EQ(failure.file(), output);
+  }
+  EXPECT_TRUE(platform.exists(output));
+
+  FakePlatform locked = platform_with_answers("");
+  locked.add_file(output, "old");
+  locked.forbid_removal(output);
+  Console locked_console(locked.console_input(), locked.console_output());
+  try {
+    OPFIL(locked, locked_console, name, "NEW");
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::remove_failed);
+    EXPECT_EQ(failure.file(), output);
+  }
+  EXPECT_EQ(locked.files().at(output), "old");
+}
+
+}  // namespace
+}  // namespace exfor

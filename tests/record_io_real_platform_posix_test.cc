@@ -1,0 +1,122 @@
+// The POSIX platform on real files: what counts as a file that opens, what
+// creation refuses, and that a symbolic link is removed, never its target.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "record_io/real_platform.h"
+
+namespace exfor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealPlatformPosix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (fs::temp_directory_path() / "change_case_platform_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string at(const std::string& name) const {
+    return (dir_ / name).string();
+  }
+  static void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string read_all(ByteSource& source) {
+    std::string text;
+    char buffer[7];
+    std::size_t count = 0;
+    while (source.read(buffer, sizeof buffer, count) == IoStatus::ok) {
+      text.append(buffer, count);
+    }
+    return text;
+  }
+
+  fs::path dir_;
+  RealPlatform platform_;
+};
+
+TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
+  write(at("a.txt"), "line 1\r\nline 2\n");
+  std::string reason;
+  auto source = platform_.open_existing(at("a.txt"), reason);
+  ASSERT_NE(source, nullptr) << reason;
+  EXPECT_EQ(read_all(*source), "line 1\r\nline 2\n");
+
+  fs::create_directory(at("dir.txt"));
+  EXPECT_EQ(platform_.open_existing(at("dir.txt"), reason), nullptr);
+  EXPECT_EQ(platform_.open_existing(at("missing.txt"), reason), nullptr);
+  EXPECT_FALSE(reason.empty());
+  // A FIFO must be refused at once, not wait for a writer.
+  ASSERT_EQ(::mkfifo(at("fifo.txt").c_str(), 0600), 0);
+  EXPECT_EQ(platform_.open_existing(at("fifo.txt"), reason), nullptr);
+}
+
+TEST_F(RealPlatformPosix, KindsAndTheSameFile) {
+  write(at("a.txt"), "x");
+  fs::create_directory(at("d"));
+  fs::create_symlink(at("a.txt"), at("link.exf"));
+  fs::create_hard_link(at("a.txt"), at("hard.exf"));
+  EXPECT_EQ(platform_.path_kind(at("a.txt")), PathKind::regular_file);
+  EXPECT_EQ(platform_.path_kind(at("d")), PathKind::other);
+  EXPECT_EQ(platform_.path_kind(at("link.exf")), PathKind::symbolic_link);
+  EXPECT_EQ(platform_.path_kind(at("none")), PathKind::missing);
+  EXPECT_TRUE(platform_.same_file(at("a.txt"), at("hard.exf")));
+  EXPECT_TRUE(platform_.same_file(at("a.txt"), at("link.exf")));
+  EXPECT_FALSE(platform_.same_file(at("a.txt"), at("d")));
+  EXPECT_FALSE(platform_.same_file(at("a.txt"), at("none")));
+}
+
+TEST_F(RealPlatformPosix, CreationNeverReplacesOrFollowsALink) {
+  std::string reason;
+  auto sink = platform_.create_new(at("new.exf"), reason);
+  ASSERT_NE(sink, nullptr) << reason;
+  EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
+  EXPECT_TRUE(sink->close());
+  EXPECT_FALSE(sink->write("x", 1));
+  std::ifstream in(at("new.exf"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ENTRY\r\n");
+
+  EXPECT_EQ(platform_.create_new(at("new.exf"), reason), nullptr);
+  write(at("target"), "keep");
+  fs::create_symlink(at("target"), at("link.exf"));
+  fs::create_symlink(at("nowhere"), at("dangling.exf"));
+  EXPECT_EQ(platform_.create_new(at("link.exf"), reason), nullptr);
+  EXPECT_EQ(platform_.create_new(at("dangling.exf"), reason), nullptr);
+  EXPECT_FALSE(fs::exists(at("nowhere")));
+
+  ASSERT_TRUE(platform_.remove_file(at("link.exf"), reason)) << reason;
+  EXPECT_FALSE(fs::is_symlink(at("link.exf")));
+  EXPECT_TRUE(fs::exists(at("target")));
+  EXPECT_FALSE(platform_.remove_file(at("link.exf"), reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
+  EXPECT_EQ(platform_.current_directory(), fs::current_path().string());
+  Date date = platform_.local_date();
+  EXPECT_GE(date.year, 2000);
+  EXPECT_GE(date.month, 1);
+  EXPECT_LE(date.month, 12);
+  EXPECT_GE(date.day, 1);
+  EXPECT_LE(date.day, 31);
+}
+
+}  // namespace
+}  // namespace exfor
+
+#endif  // _WIN32
