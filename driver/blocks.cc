@@ -104,8 +104,8 @@ BlockEnd run_author_block(PassContext& pass) {
       int name_end = first_column_of(record, ',', start, close);
       if (name_end == 0) name_end = close;
       // Every word followed by a blank keeps its first letter.
-      for (int blank = first_column_of(record, ' ', start, name_end); blank != 0;
-           blank = first_column_of(record, ' ', start, name_end)) {
+      for (int blank = first_column_of(record, ' ', start, name_end);
+           blank != 0; blank = first_column_of(record, ' ', start, name_end)) {
         lower(pass, start + 1, blank - 1);
         start = blank + 1;
       }
@@ -186,9 +186,8 @@ BlockEnd run_decay_data_block(PassContext& pass) {
 }
 
 BlockEnd run_generic_block(PassContext& pass) {
-  return run_block(pass, false, [&](Record& record) {
-    lower_after_code(pass, record);
-  });
+  return run_block(pass, false,
+                   [&](Record& record) { lower_after_code(pass, record); });
 }
 
 }  // namespace exfor

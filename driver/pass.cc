@@ -73,12 +73,12 @@ void note_endentry(PassState& state) {
 void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
                          std::string_view ACC_NUM, Date date) {
   PassState state;
-  PassContext pass{state, input, output, console, FieldValues{ACC_NUM, date, 0}};
+  PassContext pass{state, input, output, console,
+                   FieldValues{ACC_NUM, date, 0}};
 
   // Read and write errors are Failures and leave through here untouched:
   // the end of the run below is only for the end of the input.
-  bool input_goes_on =
-      READ_RECORD(input, state.RECORD) == ReadOutcome::record;
+  bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
     WRITE_FIELDS(output, Layout::new_entry, pass.fields);
     // The old ENTRY record is dropped; any other first record is dispatched.

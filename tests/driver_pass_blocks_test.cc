@@ -1,10 +1,10 @@
 // The keyword blocks of the conversion pass: what each does to its keyword
 // record and continuation records, the year insertion, and the stamp.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver_pass_helpers.h"
 
@@ -36,8 +36,10 @@ void expect_converted(const std::vector<BlockCase>& cases) {
 TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
   expect_converted({
       {"element symbols and reactions",
-       {"TITLE      CROSS SECTIONS OF THE REACTIONS FE-56(N,P) AND CO-59(N,2N)"},
-       {"TITLE      Cross sections of the reactions Fe-56(n,p) and Co-59(n,2n)"}},
+       {"TITLE      CROSS SECTIONS OF THE REACTIONS FE-56(N,P) AND "
+        "CO-59(N,2N)"},
+       {"TITLE      Cross sections of the reactions Fe-56(n,p) and "
+        "Co-59(n,2n)"}},
       // Continuation records have a blank column 1: no first capital.
       {"continuation record",
        {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
@@ -50,14 +52,18 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
 
 TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
   expect_converted({
-      {"initials", {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
+      {"initials",
+       {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
        {"AUTHOR     (J.B.Alpha,A.Gamma)"}},
-      {"blank after a comma", {"AUTHOR     (J.ALPHA, A.GAMMA)"},
+      {"blank after a comma",
+       {"AUTHOR     (J.ALPHA, A.GAMMA)"},
        {"AUTHOR     (J.Alpha, A.Gamma)"}},
       {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (ALpha)"}},
-      {"words of a name", {"AUTHOR     (A.DE LO BETA)"},
+      {"words of a name",
+       {"AUTHOR     (A.DE LO BETA)"},
        {"AUTHOR     (A.De Lo BEta)"}},
-      {"text after the list", {"AUTHOR     (J.ALPHA) ET AL"},
+      {"text after the list",
+       {"AUTHOR     (J.ALPHA) ET AL"},
        {"AUTHOR     (J.Alpha) et al"}},
       // Column 12 of a continuation record is skipped.
       {"list going on in a continuation record",
@@ -66,29 +72,34 @@ TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
       {"case state left at 1 by a title ending in an initial",
        {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)"},
        {"TITLE      Data of j.", "AUTHOR     (J.B.ALpha)"}},
-      {"record too short for a list", {"AUTHOR", "AUTHOR     ("},
+      {"record too short for a list",
+       {"AUTHOR", "AUTHOR     ("},
        {"AUTHOR", "AUTHOR     ("}},
   });
 }
 
 TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
   expect_converted({
-      {"two-digit year", {"REFERENCE  (J,PR,104,1,56)"},
+      {"two-digit year",
+       {"REFERENCE  (J,PR,104,1,56)"},
        {"REFERENCE  (J,PR,104,1,1956)"}},
       {"years taken as widened",
        {"REFERENCE  (J,PR,104,1,1956)", "REFERENCE  (J,PR,104,1,2001)",
         "REFERENCE  (J,PR,104,1,19)", "REFERENCE  (J,PR,104,1,20)"},
        {"REFERENCE  (J,PR,104,1,1956)", "REFERENCE  (J,PR,104,1,2001)",
         "REFERENCE  (J,PR,104,1,19)", "REFERENCE  (J,PR,104,1,20)"}},
-      {"yymm", {"REFERENCE  (J,PR,186,1038,6910)"},
+      {"yymm",
+       {"REFERENCE  (J,PR,186,1038,6910)"},
        {"REFERENCE  (J,PR,186,1038,196910)"}},
       {"nested brackets and free text",
        {"REFERENCE  (J,ANE,15,(7),363,8807) SEE ALSO"},
        {"REFERENCE  (J,ANE,15,(7),363,198807) See also"}},
-      {"no comma after column 13: year column 14", {"REFERENCE  (,56)"},
+      {"no comma after column 13: year column 14",
+       {"REFERENCE  (,56)"},
        {"REFERENCE  (,1956)"}},
       {"code still open: no lowering, year widened",
-       {"REFERENCE  (J,PR,104,56 TEXT"}, {"REFERENCE  (J,PR,104,1956 TEXT"}},
+       {"REFERENCE  (J,PR,104,56 TEXT"},
+       {"REFERENCE  (J,PR,104,1956 TEXT"}},
       {"continuation records",
        {"REFERENCE  (J,PR,104,1,56)", "           (R,XYZ-123,8503)",
         "           AND 57"},
@@ -109,7 +120,8 @@ TEST(PassBlocksTest, HistoryDatesAreWidened) {
       {"date and free text",
        {"HISTORY    (770915C)", "HISTORY    (770915C) COMPILED"},
        {"HISTORY    (19770915C)", "HISTORY    (19770915C) Compiled"}},
-      {"dates taken as widened", {"HISTORY    (19770915C)", "HISTORY    (20010101C)"},
+      {"dates taken as widened",
+       {"HISTORY    (19770915C)", "HISTORY    (20010101C)"},
        {"HISTORY    (19770915C)", "HISTORY    (20010101C)"}},
       {"continuation records",
        {"HISTORY    (770915C)", "           (780101A) CORRECTED",
@@ -120,37 +132,46 @@ TEST(PassBlocksTest, HistoryDatesAreWidened) {
        {"HISTORY    (770915C) (NOTE) TEXT"},
        {"HISTORY    (19770915C) (Note) text"}},
       // Without a ")" the code runs on past the record: nothing is free text.
-      {"( without )", {"HISTORY    (770915C COMPILED"},
+      {"( without )",
+       {"HISTORY    (770915C COMPILED"},
        {"HISTORY    (19770915C COMPILED"}},
   });
 }
 
 TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
   expect_converted({
-      {"closed code", {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) GAMMA LINE"},
+      {"closed code",
+       {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) GAMMA LINE"},
        {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) Gamma line"}},
-      {"DECAY-MON is DECAY-DATA", {"DECAY-MON  (27-CO-60,5.27YR) TEXT"},
+      {"DECAY-MON is DECAY-DATA",
+       {"DECAY-MON  (27-CO-60,5.27YR) TEXT"},
        {"DECAY-MON  (27-CO-60,5.27YR) Text"}},
       // A record that finishes the open code is lowered from its ")" only,
       // not also from column 11.
       {"open code finished by a continuation record",
-       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,1173.,0.999) GAMMA LINE"},
-       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,1173.,0.999) gamma line"}},
+       {"DECAY-DATA (27-CO-60,",
+        "           5.27YR,DG,1173.,0.999) GAMMA LINE"},
+       {"DECAY-DATA (27-CO-60,",
+        "           5.27YR,DG,1173.,0.999) gamma line"}},
       {"a continuation record without ) keeps the code open",
-       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,", "           1173.) GAMMA",
-        "           NEXT LINE"},
-       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,", "           1173.) gamma",
-        "           next line"}},
+       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,",
+        "           1173.) GAMMA", "           NEXT LINE"},
+       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,",
+        "           1173.) gamma", "           next line"}},
       {"records beginning with ( leave the code open",
-       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT", "           ) TEXT"},
-       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT", "           ) text"}},
+       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT",
+        "           ) TEXT"},
+       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT",
+        "           ) text"}},
       {"flag in inner parentheses",
        {"DECAY-DATA ((1.)27-CO-60,5.27YR,DG,1173.,0.999) GAMMA"},
        {"DECAY-DATA ((1.)27-CO-60,5.27YR,DG,1173.,0.999) Gamma"}},
       {"flag before a short code: its ) is missed",
        {"DECAY-DATA ((1.)1-H-3,12.3Y) TEXT", "           MORE) TEXT"},
        {"DECAY-DATA ((1.)1-H-3,12.3Y) TEXT", "           MORE) text"}},
-      {"no code", {"DECAY-DATA GAMMA LINE USED"}, {"DECAY-DATA Gamma line used"}},
+      {"no code",
+       {"DECAY-DATA GAMMA LINE USED"},
+       {"DECAY-DATA Gamma line used"}},
   });
 }
 
@@ -159,9 +180,11 @@ TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
       {"code only and code with text",
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) SOME TEXT"},
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) Some text"}},
-      {"nested code", {"REACTION   (92-U-235(N,F),,SIG)"},
+      {"nested code",
+       {"REACTION   (92-U-235(N,F),,SIG)"},
        {"REACTION   (92-U-235(N,F),,SIG)"}},
-      {"no code", {"COMMENT    THE DATA WERE MEASURED"},
+      {"no code",
+       {"COMMENT    THE DATA WERE MEASURED"},
        {"COMMENT    The data were measured"}},
       // Each record is judged by itself: the end of an open code is free text.
       {"continuation record finishing an open code",
@@ -175,15 +198,20 @@ TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
 // the leftovers reaches the output.
 TEST(PassBlocksTest, ShortRecordsWithALeftoverCode) {
   expect_converted({
-      {"generic: unclosed code left behind", {"INSTITUTE  (1USAXYZ", "XY"},
+      {"generic: unclosed code left behind",
+       {"INSTITUTE  (1USAXYZ", "XY"},
        {"INSTITUTE  (1USAXYZ", "XY"}},
       {"reference: year column outside the record",
-       {"REFERENCE  (J,PR,1,1,56", "AB"}, {"REFERENCE  (J,PR,1,1,1956", "AB"}},
-      {"HISTORY: no ) within the record", {"HISTORY    (770915C)", "HI"},
+       {"REFERENCE  (J,PR,1,1,56", "AB"},
+       {"REFERENCE  (J,PR,1,1,1956", "AB"}},
+      {"HISTORY: no ) within the record",
+       {"HISTORY    (770915C)", "HI"},
        {"HISTORY    (19770915C)", "HI"}},
-      {"AUTHOR: nothing to lower", {"AUTHOR     (J.ALPHA)", "AU"},
+      {"AUTHOR: nothing to lower",
+       {"AUTHOR     (J.ALPHA)", "AU"},
        {"AUTHOR     (J.Alpha)", "AU"}},
-      {"DECAY-DATA: scan outside the record", {"DECAY-DATA ((1.)27-CO-60,", "DE"},
+      {"DECAY-DATA: scan outside the record",
+       {"DECAY-DATA ((1.)27-CO-60,", "DE"},
        {"DECAY-DATA ((1.)27-CO-60,", "DE"}},
   });
 }
@@ -202,7 +230,8 @@ TEST(PassBlocksTest, YearInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string year_at_80 = "REFERENCE  (J" + std::string(65, '1') + ",5";
   const std::string history80 = "HISTORY    (770915C)" + std::string(60, ' ');
   const std::string widened80 = widened + std::string(54, ' ');
-  const std::string history_widened80 = "HISTORY    (19770915C)" + std::string(58, ' ');
+  const std::string history_widened80 =
+      "HISTORY    (19770915C)" + std::string(58, ' ');
   expect_converted({
       {"79 columns ending in a blank", {blanks79}, {widened80}},
       {"80 columns ending in two blanks", {blanks80}, {widened80}},
@@ -214,7 +243,8 @@ TEST(PassBlocksTest, YearInsertionStaysWithinTheRecordAnd80Columns) {
       {"HISTORY of 80 columns", {history80}, {history_widened80}},
       // The year column after a comma in the last column lies behind the
       // record; the year on the next record is not in a code of its own.
-      {"code ending in a comma", {"REFERENCE  (J,PR,104,", "           1,56)"},
+      {"code ending in a comma",
+       {"REFERENCE  (J,PR,104,", "           1,56)"},
        {"REFERENCE  (J,PR,104,", "           1,56)"}},
   });
 }
@@ -249,7 +279,8 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
        {"HISTORY    (770915C)", "SUBENT", "BIB", "ENDBIB"},
        {"HISTORY    (19770915C)", "SUBENT    C   12345001", "BIB", "ENDBIB"}},
       {"no ENDBIB and no HISTORY: no stamp",
-       {"SUBENT", "BIB", "STATUS     (SCSRS)"}, {"STATUS     (SCSRS)"}},
+       {"SUBENT", "BIB", "STATUS     (SCSRS)"},
+       {"STATUS     (SCSRS)"}},
       {"HISTORY cut off by the end of the input: no stamp",
        {"SUBENT", "BIB", "HISTORY    (770915C)", "           (780101A)"},
        {"HISTORY    (19770915C)", "           (19780101A)"}},

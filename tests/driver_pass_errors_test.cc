@@ -1,11 +1,11 @@
 // Read and write errors in the conversion pass: each ends the run with a
 // Failure, adds no ENDENTRY record, and leaves what was written.
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver_pass_helpers.h"
 
@@ -23,15 +23,21 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
   const std::vector<ReadErrorCase> cases = {
       {"first record", {"ENTRY", "SUBENT"}, 0, {}},
       {"head of a cycle while copying",
-       {"SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"}, 4,
+       {"SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
+       4,
        {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
         "DATA"}},
-      {"record after SUBENT", {"ENTRY", "SUBENT", "BIB"}, 2,
+      {"record after SUBENT",
+       {"ENTRY", "SUBENT", "BIB"},
+       2,
        {kNewEntry, "SUBENT    C   12345001"}},
-      {"look-ahead read of a block", {"ENTRY", "TITLE      X", "AUTHOR"}, 2,
+      {"look-ahead read of a block",
+       {"ENTRY", "TITLE      X", "AUTHOR"},
+       2,
        {kNewEntry, "TITLE      X"}},
       {"look-ahead read of a HISTORY block, before its stamp",
-       {"SUBENT", "BIB", "HISTORY    (770101)", "ENDBIB"}, 3,
+       {"SUBENT", "BIB", "HISTORY    (770101)", "ENDBIB"},
+       3,
        {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTORY    (19770101)"}},
   };
   for (const ReadErrorCase& c : cases) {
@@ -39,7 +45,8 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
     const std::string input = input_lines(c.input);
     // One byte of the next line can be read, then reading fails.
     std::size_t readable = 1;
-    for (std::size_t i = 0; i < c.readable_lines; ++i) readable += c.input[i].size() + 1;
+    for (std::size_t i = 0; i < c.readable_lines; ++i)
+      readable += c.input[i].size() + 1;
     const PassRun run = run_pass(input, {readable, 0, 1});
     ASSERT_TRUE(run.failure);
     EXPECT_EQ(FailureKind::read_error, run.failure->kind());
@@ -53,11 +60,17 @@ TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
   const std::string line80(80, '7');
   const std::vector<ReadErrorCase> cases = {
       {"first record", {long_line}, 0, {}},
-      {"head of a cycle", {"SUBENT", "BIB", long_line}, 2,
+      {"head of a cycle",
+       {"SUBENT", "BIB", long_line},
+       2,
        {kNewEntry, "SUBENT    C   12345001", "BIB"}},
-      {"look-ahead read", {"ENTRY", "TITLE      X", long_line, "ENDENTRY"}, 2,
+      {"look-ahead read",
+       {"ENTRY", "TITLE      X", long_line, "ENDENTRY"},
+       2,
        {kNewEntry, "TITLE      X"}},
-      {"80 characters are a record", {"ENTRY", line80, long_line}, 2,
+      {"80 characters are a record",
+       {"ENTRY", line80, long_line},
+       2,
        {kNewEntry, line80}},
   };
   for (const ReadErrorCase& c : cases) {
@@ -66,8 +79,10 @@ TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
     ASSERT_TRUE(run.failure);
     EXPECT_EQ(FailureKind::line_too_long, run.failure->kind());
     EXPECT_EQ("12345.txt", run.failure->file());
-    EXPECT_EQ(static_cast<std::int64_t>(c.readable_lines + 1), run.failure->line());
-    EXPECT_NE(std::string(run.failure->what()).find("12345.txt"), std::string::npos);
+    EXPECT_EQ(static_cast<std::int64_t>(c.readable_lines + 1),
+              run.failure->line());
+    EXPECT_NE(std::string(run.failure->what()).find("12345.txt"),
+              std::string::npos);
     EXPECT_EQ(output_lines(c.output), run.output);
   }
 }
@@ -97,7 +112,8 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
 }
 
 TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {
-  const PassRun run = run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), {0, 40});
+  const PassRun run =
+      run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), {0, 40});
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
   EXPECT_EQ("12345.exf", run.failure->file());

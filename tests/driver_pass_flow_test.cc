@@ -1,14 +1,14 @@
 // The record flow of the conversion pass: the first record, the order of the
 // keyword tests, the look-ahead record, copy mode, subentries, and the end of
 // the run with its single ENDENTRY record.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver_pass_helpers.h"
 
@@ -33,7 +33,8 @@ void expect_output(const std::vector<FlowCase>& cases) {
 TEST(PassFlowTest, FirstRecordAndEndOfRun) {
   expect_output({
       {"empty input: only ENDENTRY, no ENTRY record", {}, {"ENDENTRY"}},
-      {"one ENTRY record", {"ENTRY            12345     970315"},
+      {"one ENTRY record",
+       {"ENTRY            12345     970315"},
        {kNewEntry, "ENDENTRY"}},
       {"a first record other than ENTRY follows the new ENTRY record",
        {"SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
@@ -72,7 +73,8 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
   expect_output({
       // TITLE comes before the REF test: the code is lowered from column 12
       // like a title and gets no year.
-      {"TITLE before REF", {"ENTRY", "TITLEREF   (J,1,56)"},
+      {"TITLE before REF",
+       {"ENTRY", "TITLEREF   (J,1,56)"},
        {kNewEntry, "TITLEREF   (J,1,56)", "ENDENTRY"}},
       // REF comes before HISTOR: the year is the code's last field, and no
       // HISTORY block ran, so HISTORY_SEEN stays 0.
@@ -86,7 +88,8 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
       {"REF reaching column 12 is not",
        {"ENTRY", "XXXXXXXXXREF(J,1,56)"},
        {kNewEntry, "XXXXXXXXXREf(j,1,56)", "ENDENTRY"}},
-      {"REF in the free text is not", {"ENTRY", "COMMENT    REFERENCE WAS 56"},
+      {"REF in the free text is not",
+       {"ENTRY", "COMMENT    REFERENCE WAS 56"},
        {kNewEntry, "COMMENT    Reference was 56", "ENDENTRY"}},
       {"REL-REF and MONIT-REF are references",
        {"ENTRY", "REL-REF    (J,PR,1,1,56)", "MONIT-REF  (J,PR,2,2,57)"},
@@ -94,7 +97,8 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
         "ENDENTRY"}},
       // Lower-case keywords match no test: the generic block lowers from
       // column 11, the TITLE block only from column 12.
-      {"Title is not TITLE", {"ENTRY", "TITLE     XABC", "Title     XABC"},
+      {"Title is not TITLE",
+       {"ENTRY", "TITLE     XABC", "Title     XABC"},
        {kNewEntry, "TITLE     XAbc", "Title     Xabc", "ENDENTRY"}},
       {"Subent and EndBib are generic records",
        {"SUBENT", "BIB", "Subent     (X)", "EndBib", "TITLE      AB"},
@@ -107,8 +111,8 @@ TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
   expect_output({
       {"keyword record right after a block is converted by its own block",
        {"SUBENT", "BIB", "TITLE      A", "AUTHOR     (J.ALPHA)",
-        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770915C)",
-        "DECAY-DATA GAMMA", "INSTITUTE  (1USAXYZ) GROUP", "ENDBIB", "DATA"},
+        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770915C)", "DECAY-DATA GAMMA",
+        "INSTITUTE  (1USAXYZ) GROUP", "ENDBIB", "DATA"},
        {kNewEntry, "SUBENT    C   12345001", "BIB", "TITLE      A",
         "AUTHOR     (J.Alpha)", "REFERENCE  (J,PR,1,1,1956)",
         "HISTORY    (19770915C)", kStamp, "DECAY-DATA Gamma",
@@ -132,9 +136,9 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
   expect_output({
       {"keyword records after ENDBIB are copied; SUBENT ends copy mode",
        {"SUBENT        12345001", "BIB", "ENDBIB", "TITLE      KEPT AS IS  ",
-        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB",
-        "", " 1.0  2.0", "ENDSUBENT", "SUBENT        12345002",
-        "BIB", "TITLE      CONVERTED", "ENDBIB", "TITLE      KEPT"},
+        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB", "",
+        " 1.0  2.0", "ENDSUBENT", "SUBENT        12345002", "BIB",
+        "TITLE      CONVERTED", "ENDBIB", "TITLE      KEPT"},
        {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
         "TITLE      KEPT AS IS  ", "REFERENCE  (J,PR,1,1,56)",
         "HISTORY    (770101)", "ENDBIB", "", " 1.0  2.0", "ENDSUBENT",
@@ -158,10 +162,10 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
 TEST(PassFlowTest, SubentriesAndASecondEntry) {
   expect_output({
       {"subentries renumbered in order; NOSUBENT takes no number",
-       {"ENTRY            12345     970315", "SUBENT        12345001     970315",
-        "BIB", "ENDBIB", "ENDSUBENT", "SUBENT        12345002", "BIB",
-        "ENDBIB", "NOSUBENT      12345003", "SUBENT        12345005", "BIB",
-        "ENDBIB", "ENDSUBENT", "ENDENTRY"},
+       {"ENTRY            12345     970315",
+        "SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
+        "SUBENT        12345002", "BIB", "ENDBIB", "NOSUBENT      12345003",
+        "SUBENT        12345005", "BIB", "ENDBIB", "ENDSUBENT", "ENDENTRY"},
        {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
         "ENDSUBENT", "SUBENT    C   12345002", "BIB", "ENDBIB",
         "NOSUBENT      12345003", "SUBENT    C   12345003", "BIB", "ENDBIB",
@@ -186,10 +190,11 @@ TEST(PassFlowTest, ThousandthSubentryNumberIsStars) {
   std::vector<std::string> numbers;
   for (int n = 1; n <= 1000; ++n) {
     input.insert(input.end(), {"SUBENT", "BIB", "ENDBIB"});
-    numbers.push_back(n < 1000 ? "SUBENT    C   12345" +
-                                     std::string(3 - std::to_string(n).size(), '0') +
-                                     std::to_string(n)
-                               : "SUBENT    C   12345***");
+    numbers.push_back(n < 1000
+                          ? "SUBENT    C   12345" +
+                                std::string(3 - std::to_string(n).size(), '0') +
+                                std::to_string(n)
+                          : "SUBENT    C   12345***");
   }
   for (int n = 1; n <= 1000; ++n) {
     output.push_back(numbers[static_cast<std::size_t>(n - 1)]);
@@ -258,8 +263,10 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
                           "COMMENT", "ENDENTRY"}),
             run.output);
   // The title conversion blanks the column after each title record.
-  const std::string after_entry = buffer_columns("ENTRY            12345     970315");
-  const std::string after_title = buffer_columns("TITLE      Abcd ", after_entry);
+  const std::string after_entry =
+      buffer_columns("ENTRY            12345     970315");
+  const std::string after_title =
+      buffer_columns("TITLE      Abcd ", after_entry);
   const std::string echo1 = buffer_columns("           EF", after_title);
   const std::string after_cont = buffer_columns("           ef ", echo1);
   const std::string echo2 = buffer_columns("AUTHOR     (A.B)", after_cont);
@@ -271,7 +278,6 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
 }
 
-
 // Serves a long entry piece by piece and notes how much output had reached
 // the file when the last piece of input was read.
 class LongEntrySource : public ByteSource {
@@ -279,7 +285,8 @@ class LongEntrySource : public ByteSource {
   LongEntrySource(const StringSink& output, int data_records)
       : output_(output), remaining_(data_records) {}
 
-  IoStatus read(char* buffer, std::size_t capacity, std::size_t& count) override {
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override {
     count = 0;
     if (pending_.empty()) {
       if (remaining_ == 0) return IoStatus::end_of_file;
@@ -319,7 +326,8 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
     OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
     Console console(typed, console_sink);
     run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
-    EXPECT_GT(generated.output_at_last_read(), output_sink.text().size() * 9 / 10);
+    EXPECT_GT(generated.output_at_last_read(),
+              output_sink.text().size() * 9 / 10);
   }
   // The records around the data: new ENTRY, SUBENT and HISTORY records, BIB,
   // ENDBIB, DATA and the closing ENDENTRY.

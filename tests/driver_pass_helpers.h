@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "driver/pass.h"
 #include "record_io/failure.h"
 #include "record_io/record_io.h"
+#include "test_paths.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {
@@ -39,14 +42,17 @@ struct PassRun {
 };
 
 struct PassFaults {
-  std::size_t read_fail_after = 0;   // bytes of the input readable before an error
+  std::size_t read_fail_after =
+      0;  // bytes of the input readable before an error
   std::size_t write_fail_after = 0;  // bytes of output accepted before an error
   std::size_t read_chunk = 65536;
   std::size_t console_fail_after = 0;  // bytes of echo accepted before an error
 };
 
-/// Converts `input` with accession number 12345 on 3 July 2026.
-inline PassRun run_pass(const std::string& input, PassFaults faults = {}) {
+/// Converts `input`, by default with accession number 12345 on 3 July 2026.
+inline PassRun run_pass(const std::string& input, PassFaults faults = {},
+                        std::string_view ACC_NUM = "12345",
+                        Date date = Date{2026, 7, 3}) {
   StringSink output_sink(faults.write_fail_after);
   StringSink console_sink(faults.console_fail_after);
   StringSource typed("");
@@ -58,7 +64,7 @@ inline PassRun run_pass(const std::string& input, PassFaults faults = {}) {
     OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
     Console console(typed, console_sink);
     try {
-      run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+      run_conversion_pass(in, out, console, ACC_NUM, date);
     } catch (const Failure& failure) {
       run.failure = failure;
     }
@@ -84,14 +90,24 @@ inline std::string output_lines(const std::vector<std::string_view>& records) {
 
 /// The 80 buffer columns that an echo shows: `text` in front of `behind`
 /// (what earlier records left), code 0 where nothing was ever stored.
-inline std::string buffer_columns(std::string_view text, std::string_view behind = {}) {
+inline std::string buffer_columns(std::string_view text,
+                                  std::string_view behind = {}) {
   std::string columns(behind);
   columns.resize(80, '\0');
   columns.replace(0, text.size(), text);
   return columns;
 }
 
-inline constexpr std::string_view kNewEntry = "ENTRY     C      12345   20260703";
+/// The bytes of a file in the test fixtures.
+inline std::string read_fixture(const std::string& name) {
+  std::ifstream file(std::string(kFixtureDir) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+inline constexpr std::string_view kNewEntry =
+    "ENTRY     C      12345   20260703";
 inline constexpr std::string_view kStamp =
     "           (20260703A) QZ:Updated to new date formats,lower case.";
 inline constexpr std::string_view kNewHistory =
