@@ -5,7 +5,8 @@ namespace exfor {
 
 int NUMB_SYMB(const Record& text, int from, int to, char character) {
   int result = from + 1;
-  for (int c = from + 1 < 1 ? 1 : from + 1; c <= to && c <= Record::kColumns; ++c) {
+  for (int c = from + 1 < 1 ? 1 : from + 1; c <= to && c <= Record::kColumns;
+       ++c) {
     if (text.column(c) == character) result = c + 1;
   }
   return result;
