@@ -1,0 +1,193 @@
+// The keyword blocks: TITLE, AUTHOR, references and EXP-YEAR, HISTORY,
+// DECAY-DATA and every other bibliographic keyword.
+#include "driver/blocks.h"
+
+#include <algorithm>
+
+#include "case_conversion/scanners.h"
+#include "case_conversion/small_char.h"
+
+namespace exfor {
+namespace {
+
+constexpr int kColumns = Record::kColumns;
+
+/// The column of the first `ch` in columns `from` to `to` of the buffer, or 0
+/// when there is none. Columns outside 1 to 80 are never read.
+int first_column_of(const Record& record, char ch, int from, int to) {
+  for (int c = std::max(from, 1); c <= std::min(to, kColumns); ++c) {
+    if (record.column(c) == ch) return c;
+  }
+  return 0;
+}
+
+/// Lower-cases columns `first` to `last` with the run's case state and mode.
+void lower(PassContext& pass, int first, int last) {
+  SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
+             pass.state.AUTHOR_MODE);
+}
+
+/// The steps that every block runs for its keyword record and each
+/// continuation record: convert, write, read the next record, and go on while
+/// that one is a continuation record. `echo` shows each record read.
+template <typename Convert>
+BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
+  PassState& state = pass.state;
+  for (;;) {
+    count_up(state.HOLD_COUNT);
+    convert(state.RECORD);
+    WRITE_RECORD(pass.output, state.RECORD);
+    if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
+      return BlockEnd::end_of_input;
+    }
+    count_up(state.HOLD_COUNT);
+    if (echo) ECHO_RECORD(pass.console, state.RECORD);
+    if (!is_continuation(state.RECORD)) return BlockEnd::end_of_cycle;
+  }
+}
+
+/// A code in parentheses from column 12 keeps its case and the free text
+/// after its closing ")" is lowered; a record without one is lowered from
+/// column 11. Gives the closing column, or 0 when there is no code.
+int lower_after_code(PassContext& pass, Record& record) {
+  const int length = record.RECORD_LEN();
+  if (record.column(12) != '(') {
+    lower(pass, 11, length);
+    return 0;
+  }
+  const int close = NUMB_BRAC(record, length);
+  if (close < length) lower(pass, close, length);
+  return close;
+}
+
+}  // namespace
+
+void insert_year(Record& record, int year_column) {
+  const int length = record.RECORD_LEN();
+  // A year column behind the record (a code ending in a comma, a "(" left
+  // in column 12 by a longer record) holds no year of this record.
+  if (year_column < 1 || year_column > length) return;
+  if (record.columns_equal(year_column, "19") ||
+      record.columns_equal(year_column, "20")) {
+    return;
+  }
+  const int widened = length + 2;
+  // What would be pushed past column 80 may be dropped only when it is blank.
+  for (int c = kColumns + 1; c <= widened; ++c) {
+    const char pushed = c == year_column + 1 ? '9' : record.column(c - 2);
+    if (pushed != ' ') return;
+  }
+  const int new_length = std::min(widened, kColumns);
+  for (int c = new_length; c >= year_column + 2; --c) {
+    record.set_column(c, record.column(c - 2));
+  }
+  record.set_column(year_column, '1');
+  record.set_column(year_column + 1, '9');
+  record.set_length(new_length);
+}
+
+BlockEnd run_title_block(PassContext& pass) {
+  return run_block(pass, true, [&](Record& record) {
+    lower(pass, 12, record.RECORD_LEN());
+  });
+}
+
+BlockEnd run_author_block(PassContext& pass) {
+  pass.state.AUTHOR_MODE = true;
+  const BlockEnd end = run_block(pass, true, [&](Record& record) {
+    const int length = record.RECORD_LEN();
+    // The list is taken to start in column 13, also in continuation records.
+    int start = 13;
+    int close = first_column_of(record, ')', 13, length);
+    if (close == 0) close = length;
+    while (start <= close) {
+      int name_end = first_column_of(record, ',', start, close);
+      if (name_end == 0) name_end = close;
+      // Every word followed by a blank keeps its first letter.
+      for (int blank = first_column_of(record, ' ', start, name_end);
+           blank != 0; blank = first_column_of(record, ' ', start, name_end)) {
+        lower(pass, start + 1, blank - 1);
+        start = blank + 1;
+      }
+      // The last word keeps its initials and the first letter after them.
+      const int surname = NUMB_SYMB(record, start, name_end, '.');
+      lower(pass, surname + 1, name_end);
+      start = name_end + 1;
+    }
+    if (close < length) lower(pass, close + 2, length);
+  });
+  if (end == BlockEnd::end_of_cycle) pass.state.AUTHOR_MODE = false;
+  return end;
+}
+
+BlockEnd run_reference_block(PassContext& pass) {
+  // The year is the last field of a reference code and the first of an
+  // EXP-YEAR code, in the keyword record and its continuation records alike
+  // (the last field of "(57)" on a continuation record would be "7)").
+  const bool exp_year = pass.state.RECORD.columns_equal(1, "EXP-YEAR");
+  return run_block(pass, true, [&](Record& record) {
+    const int close = lower_after_code(pass, record);
+    if (close == 0) return;
+    const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
+    insert_year(record, year_column);
+  });
+}
+
+BlockEnd run_history_block(PassContext& pass) {
+  PassState& state = pass.state;
+  state.HISTORY_SEEN = 1;
+  const BlockEnd end = run_block(pass, false, [&](Record& record) {
+    const int length = record.RECORD_LEN();
+    if (record.column(12) != '(') {
+      lower(pass, 11, length);
+      return;
+    }
+    // The first ")" ends the date code; nesting is not counted. Without one
+    // the code runs on past the record and nothing in it is free text.
+    const int close = first_column_of(record, ')', 1, length);
+    if (close > 0 && close < length) lower(pass, close, length);
+    insert_year(record, 13);
+  });
+  if (end == BlockEnd::end_of_cycle && state.SUB_COUNT == 1) {
+    WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);
+  }
+  return end;
+}
+
+BlockEnd run_decay_data_block(PassContext& pass) {
+  // The code may run over several records: where its ")" is sought, and
+  // whether an earlier record left it open, carry from record to record.
+  int scan_column = 12;
+  bool open = false;
+  return run_block(pass, false, [&](Record& record) {
+    const int length = record.RECORD_LEN();
+    if (record.column(12) == '(') {
+      if (record.column(13) == '(') {
+        // A flag in inner parentheses in front of the code moves the scan on.
+        // Past column 81 every scan finds nothing, so the column stops there.
+        const int flag_close = first_column_of(record, ')', 1, length);
+        scan_column = std::min(scan_column + flag_close + 1, kColumns + 1);
+      }
+      int close = first_column_of(record, ')', scan_column, length);
+      if (close == 0) {
+        open = true;
+        close = scan_column - 1;
+      }
+      if (!open && close < length) lower(pass, close, length);
+    } else if (open) {
+      // This record finishes the open code: its free text starts at the ")".
+      const int close = first_column_of(record, ')', 1, length);
+      if (close > 0) open = false;
+      if (!open && close < length) lower(pass, close, length);
+    } else {
+      lower(pass, 11, length);
+    }
+  });
+}
+
+BlockEnd run_generic_block(PassContext& pass) {
+  return run_block(pass, false,
+                   [&](Record& record) { lower_after_code(pass, record); });
+}
+
+}  // namespace exfor

@@ -1,0 +1,56 @@
+// The keyword blocks of the conversion pass and what they share with it.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "driver/pass.h"
+#include "record_io/console.h"
+#include "record_io/record.h"
+#include "record_io/record_io.h"
+
+namespace exfor {
+
+/// What one run of the pass hands to its blocks: the pass state, the files,
+/// the console and the values of the fixed-field records.
+struct PassContext {
+  PassState& state;
+  InputFile& input;
+  OutputFile& output;
+  Console& console;
+  FieldValues fields;  // ACC_NUM and the conversion date
+};
+
+/// How a block leaves: to the end of the dispatch cycle with its look-ahead
+/// record in the buffer, or at the end of the input, which ends the run.
+enum class BlockEnd { end_of_cycle, end_of_input };
+
+/// Adds 1 to a counter that only has to tell 0, 1 and "2 or more" (or, for
+/// the subentry count, "more than 999") apart; it stops at the largest value
+/// instead of overflowing on an endless run of records.
+inline void count_up(std::int32_t& counter) {
+  if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
+/// True when columns 1 to 5 of the buffer are blank: a continuation record.
+inline bool is_continuation(const Record& record) {
+  return record.columns_equal(1, "     ");
+}
+
+// Each block starts with its keyword record in the buffer and HOLD_COUNT 0,
+// converts and writes that record and every continuation record after it,
+// and leaves with the record that ended it in the buffer, not yet written.
+BlockEnd run_title_block(PassContext& pass);
+BlockEnd run_author_block(PassContext& pass);
+BlockEnd run_reference_block(PassContext& pass);
+BlockEnd run_history_block(PassContext& pass);
+BlockEnd run_decay_data_block(PassContext& pass);
+BlockEnd run_generic_block(PassContext& pass);
+
+/// Puts "19" in front of the year that starts in column `year_column`,
+/// unless it starts with "19" or "20" already. Only years inside the record
+/// are widened, and a record is never made longer than 80 columns: blanks
+/// pushed past column 80 are dropped, anything else leaves it as it was.
+void insert_year(Record& record, int year_column);
+
+}  // namespace exfor

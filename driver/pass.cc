@@ -1,0 +1,109 @@
+// The conversion pass: the first record, the dispatch cycle, the SUBENT and
+// ENDBIB records, copy mode and the end of the run.
+#include "driver/pass.h"
+
+#include "driver/blocks.h"
+
+namespace exfor {
+namespace {
+
+/// True when `literal` stands anywhere in columns 1 to 11 of the buffer.
+bool in_keyword_field(const Record& record, std::string_view literal) {
+  const int width = static_cast<int>(literal.size());
+  for (int c = 1; c + width - 1 <= 11; ++c) {
+    if (record.columns_equal(c, literal)) return true;
+  }
+  return false;
+}
+
+/// Replaces a SUBENT record by a new, renumbered one and copies the record
+/// after it (normally BIB) unchanged, whatever it holds.
+BlockEnd run_subent_block(PassContext& pass) {
+  PassState& state = pass.state;
+  state.AFTER_ENDBIB = 0;
+  state.HOLD_COUNT = 1;
+  count_up(state.SUB_COUNT);
+  pass.fields.count = state.SUB_COUNT;
+  WRITE_FIELDS(pass.output, Layout::new_subent, pass.fields);
+  if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
+    return BlockEnd::end_of_input;
+  }
+  WRITE_RECORD(pass.output, state.RECORD);
+  return BlockEnd::end_of_cycle;
+}
+
+/// ENDBIB closes the bibliographic section: the first subentry gets its
+/// stamp here when it had no HISTORY, and copying begins with ENDBIB itself.
+void run_endbib_step(PassContext& pass) {
+  PassState& state = pass.state;
+  if (state.SUB_COUNT == 1 && state.HISTORY_SEEN == 0) {
+    WRITE_FIELDS(pass.output, Layout::new_history, pass.fields);
+  }
+  state.AFTER_ENDBIB = 1;
+}
+
+/// Hands the record in the buffer to the first of the keyword tests that
+/// holds. The tests read buffer columns, so a short record is judged together
+/// with what earlier records left behind it.
+BlockEnd dispatch(PassContext& pass) {
+  PassState& state = pass.state;
+  const Record& record = state.RECORD;
+  if (record.columns_equal(1, "SUBENT")) return run_subent_block(pass);
+  if (state.AFTER_ENDBIB != 0) return BlockEnd::end_of_cycle;  // copied
+  if (record.columns_equal(1, "TITLE")) return run_title_block(pass);
+  if (record.columns_equal(1, "AUTHOR")) return run_author_block(pass);
+  if (in_keyword_field(record, "REF") || in_keyword_field(record, "EXP-YEAR")) {
+    return run_reference_block(pass);
+  }
+  if (record.columns_equal(1, "HISTOR")) return run_history_block(pass);
+  if (record.columns_equal(1, "DECAY-")) return run_decay_data_block(pass);
+  if (record.columns_equal(1, "ENDBIB")) {
+    run_endbib_step(pass);
+    return BlockEnd::end_of_cycle;  // HOLD_COUNT 0: ENDBIB itself is copied
+  }
+  return run_generic_block(pass);
+}
+
+void note_endentry(PassState& state) {
+  if (state.RECORD.columns_equal(1, "ENDENT")) state.ENDENTRY_SEEN = 1;
+}
+
+}  // namespace
+
+void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
+                         std::string_view ACC_NUM, Date date) {
+  PassState state;
+  PassContext pass{state, input, output, console,
+                   FieldValues{ACC_NUM, date, 0}};
+
+  // Read and write errors are Failures and leave through here untouched:
+  // the end of the run below is only for the end of the input.
+  bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
+  if (input_goes_on) {
+    WRITE_FIELDS(output, Layout::new_entry, pass.fields);
+    // The old ENTRY record is dropped; any other first record is dispatched.
+    state.HOLD_COUNT = state.RECORD.columns_equal(1, "ENTRY") ? 0 : 2;
+    state.SUB_COUNT = 0;
+  }
+  while (input_goes_on) {
+    note_endentry(state);
+    if (state.HOLD_COUNT <= 1 &&
+        READ_RECORD(input, state.RECORD) == ReadOutcome::end_of_file) {
+      break;
+    }
+    state.HOLD_COUNT = 0;
+    if (dispatch(pass) == BlockEnd::end_of_input) break;
+    if (state.HOLD_COUNT == 0) WRITE_RECORD(output, state.RECORD);
+  }
+
+  // A block whose look-ahead read met the end of the input may have taken
+  // the ENDENTRY record itself; it is still in the buffer and counts as met.
+  note_endentry(state);
+  if (state.ENDENTRY_SEEN == 0) {
+    WRITE_FIELDS(output, Layout::endentry, pass.fields);
+  }
+  output.close();
+  console.flush();
+}
+
+}  // namespace exfor

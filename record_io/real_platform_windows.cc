@@ -1,0 +1,357 @@
+// The real platform on Windows: Win32 clock, current directory, files and
+// standard handles, all as raw bytes with ANSI names.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "record_io/real_platform.h"
+
+namespace exfor {
+namespace {
+
+// Console reads and writes larger than this may fail on older consoles.
+constexpr DWORD kCharDeviceChunk = 16384;
+constexpr DWORD kFileChunk = 1 << 20;
+
+std::string error_text(DWORD code) {
+  char* text = nullptr;
+  const DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result;
+  if (size > 0 && text != nullptr) result.assign(text, size);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == '\r' || result.back() == '\n' ||
+                             result.back() == '.' || result.back() == ' ')) {
+    result.pop_back();
+  }
+  if (result.empty()) result = "system error " + std::to_string(code);
+  return result;
+}
+
+std::string last_error_text() { return error_text(GetLastError()); }
+
+bool is_not_found(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// Closes the handle it owns; the standard handles are borrowed, never
+/// closed.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle, bool owned = true)
+      : handle_(handle), owned_(owned) {}
+  ~Handle() { release(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  bool valid() const {
+    return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr;
+  }
+  /// Closes an owned handle; false when the close fails.
+  bool release() {
+    bool ok = true;
+    if (owned_ && valid()) ok = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE handle_;
+  bool owned_;
+};
+
+DWORD chunk_for(HANDLE handle) {
+  return GetFileType(handle) == FILE_TYPE_CHAR ? kCharDeviceChunk : kFileChunk;
+}
+
+class HandleSource : public ByteSource {
+ public:
+  HandleSource(HANDLE handle, bool owned)
+      : handle_(handle, owned),
+        chunk_(handle_.valid() ? chunk_for(handle) : 0) {}
+
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override {
+    count = 0;
+    if (!handle_.valid()) return IoStatus::error;
+    if (capacity == 0) return IoStatus::error;
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(capacity, chunk_));
+    DWORD got = 0;
+    if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
+      // A pipe whose writer has gone is the end of the input, not an error.
+      return GetLastError() == ERROR_BROKEN_PIPE ? IoStatus::end_of_file
+                                                 : IoStatus::error;
+    }
+    if (got == 0) return IoStatus::end_of_file;
+    count = got;
+    return IoStatus::ok;
+  }
+
+ private:
+  Handle handle_;
+  DWORD chunk_;
+};
+
+class HandleSink : public ByteSink {
+ public:
+  HandleSink(HANDLE handle, bool owned)
+      : handle_(handle, owned),
+        owned_(owned),
+        chunk_(handle_.valid() ? chunk_for(handle) : 0) {}
+
+  bool write(const char* data, std::size_t size) override {
+    if (closed_ || !handle_.valid()) return false;
+    while (size > 0) {
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(size, chunk_));
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), data, wanted, &written, nullptr) ||
+          written == 0) {
+        return false;
+      }
+      data += written;
+      size -= written;
+    }
+    return true;
+  }
+
+  // Nothing is buffered here. A file is closed; a standard handle stays
+  // open for later writes, as on the other platforms.
+  bool close() override {
+    if (closed_ || !handle_.valid()) return false;
+    if (!owned_) return true;
+    closed_ = true;
+    return handle_.release();
+  }
+
+ private:
+  Handle handle_;
+  bool owned_;
+  DWORD chunk_;
+  bool closed_ = false;
+};
+
+/// Opens `name` itself (a link is not followed) to read its attributes.
+HANDLE open_for_attributes(const std::string& name, bool follow_links) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;  // lets directories open too
+  if (!follow_links) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  return CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+bool is_link_tag(DWORD tag) {
+  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+/// The reparse tag of `name`, 0 when it cannot be had.
+DWORD reparse_tag(const std::string& name, HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (handle != INVALID_HANDLE_VALUE &&
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info,
+                                   sizeof info)) {
+    return info.ReparseTag;
+  }
+  WIN32_FIND_DATAA data{};
+  if (name.find_first_of("*?") != std::string::npos) return 0;
+  const HANDLE find = FindFirstFileA(name.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return data.dwReserved0;
+}
+
+PathKind kind_from_attributes(DWORD attributes, const std::string& name,
+                              HANDLE handle) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      is_link_tag(reparse_tag(name, handle))) {
+    return PathKind::symbolic_link;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::other;
+  return PathKind::regular_file;
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
+std::optional<std::string> full_path(const std::string& name) {
+  const DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::string path(size, '\0');
+  const DWORD length =
+      GetFullPathNameA(name.c_str(), size, path.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  path.resize(length);
+  return path;
+}
+
+}  // namespace
+
+RealPlatform::RealPlatform()
+    : input_(std::make_unique<HandleSource>(GetStdHandle(STD_INPUT_HANDLE),
+                                            false)),
+      output_(
+          std::make_unique<HandleSink>(GetStdHandle(STD_OUTPUT_HANDLE), false)),
+      error_(std::make_unique<HandleSink>(GetStdHandle(STD_ERROR_HANDLE),
+                                          false)) {}
+
+RealPlatform::~RealPlatform() = default;
+
+PathStyle RealPlatform::path_style() const { return PathStyle::windows; }
+
+Date RealPlatform::local_date() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  Date date;
+  date.year = static_cast<std::int16_t>(now.wYear);
+  date.month = static_cast<std::int16_t>(now.wMonth);
+  date.day = static_cast<std::int16_t>(now.wDay);
+  return date;
+}
+
+std::optional<std::string> RealPlatform::current_directory() {
+  // The size can grow between the two calls; try again then.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0) return std::nullopt;
+    std::string directory(size, '\0');
+    const DWORD length = GetCurrentDirectoryA(size, directory.data());
+    if (length == 0) return std::nullopt;
+    if (length >= size) continue;
+    directory.resize(length);
+    // Only the root of a drive ("C:\") keeps its closing separator.
+    while (directory.size() > 3 &&
+           (directory.back() == '\\' || directory.back() == '/')) {
+      directory.pop_back();
+    }
+    if (directory.empty()) return std::nullopt;
+    return directory;
+  }
+  return std::nullopt;
+}
+
+PathKind RealPlatform::path_kind(const std::string& name) {
+  Handle handle(open_for_attributes(name, false));
+  if (handle.valid()) {
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) return PathKind::other;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle.get(), &info)) {
+      return kind_from_attributes(info.dwFileAttributes, name, handle.get());
+    }
+  } else if (is_not_found(GetLastError())) {
+    return PathKind::missing;
+  }
+  // Opening failed for another reason (a locked file, no access): ask for
+  // the attributes alone.
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return is_not_found(GetLastError()) ? PathKind::missing : PathKind::other;
+  }
+  return kind_from_attributes(attributes, name, INVALID_HANDLE_VALUE);
+}
+
+bool RealPlatform::same_file(const std::string& a, const std::string& b) {
+  Handle first(open_for_attributes(a, true));
+  Handle second(open_for_attributes(b, true));
+  if (!first.valid() || !second.valid()) return false;
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION two{};
+  if (GetFileInformationByHandle(first.get(), &one) &&
+      GetFileInformationByHandle(second.get(), &two) &&
+      (one.nFileIndexHigh != 0 || one.nFileIndexLow != 0)) {
+    return one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == two.nFileIndexHigh &&
+           one.nFileIndexLow == two.nFileIndexLow;
+  }
+  // No file identity on this file system: compare the full names, which
+  // Windows matches without regard to case.
+  const std::optional<std::string> path_a = full_path(a);
+  const std::optional<std::string> path_b = full_path(b);
+  if (!path_a || !path_b) return true;  // cannot tell: assume the worst
+  return lower_ascii(*path_a) == lower_ascii(*path_b);
+}
+
+std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
+                                                        std::string& reason) {
+  HANDLE raw = CreateFileA(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) {
+    reason = last_error_text();
+    return nullptr;
+  }
+  auto source = std::make_unique<HandleSource>(raw, true);
+  BY_HANDLE_FILE_INFORMATION info{};
+  // Devices (CON, NUL, COM1 ...) open like files; only disk files count.
+  if (GetFileType(raw) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(raw, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason = "not a regular file";
+    return nullptr;
+  }
+  return source;
+}
+
+std::unique_ptr<ByteSink> RealPlatform::create_new(const std::string& name,
+                                                   std::string& reason) {
+  // CREATE_NEW fails when anything stands at the name, a link included.
+  HANDLE raw = CreateFileA(
+      name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) {
+    reason = last_error_text();
+    return nullptr;
+  }
+  auto sink = std::make_unique<HandleSink>(raw, true);
+  if (GetFileType(raw) != FILE_TYPE_DISK) {
+    reason = "not a regular file";
+    return nullptr;
+  }
+  return sink;
+}
+
+bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  // A link to a directory is removed as a directory; its target stays.
+  const bool directory_link = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const bool removed = directory_link ? RemoveDirectoryA(name.c_str()) != 0
+                                      : DeleteFileA(name.c_str()) != 0;
+  if (!removed) reason = last_error_text();
+  return removed;
+}
+
+ByteSource& RealPlatform::console_input() { return *input_; }
+ByteSink& RealPlatform::console_output() { return *output_; }
+ByteSink& RealPlatform::error_output() { return *error_; }
+
+}  // namespace exfor
+
+#endif  // _WIN32

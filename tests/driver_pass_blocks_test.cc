@@ -1,0 +1,305 @@
+// The keyword blocks of the conversion pass: what each does to its keyword
+// record and continuation records, the year insertion, and the stamp.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver_pass_helpers.h"
+
+namespace exfor::testing {
+namespace {
+
+struct BlockCase {
+  std::string_view name;
+  std::vector<std::string_view> input;
+  std::vector<std::string_view> output;
+};
+
+// Runs the records after an ENTRY record and before any SUBENT record, where
+// they are converted but get no stamp, each case in a fresh run.
+void expect_converted(const std::vector<BlockCase>& cases) {
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string_view> input{"ENTRY"};
+    input.insert(input.end(), c.input.begin(), c.input.end());
+    std::vector<std::string_view> output{kNewEntry};
+    output.insert(output.end(), c.output.begin(), c.output.end());
+    output.push_back("ENDENTRY");
+    const PassRun run = run_pass(input_lines(input));
+    ASSERT_FALSE(run.failure) << run.failure->what();
+    EXPECT_EQ(output_lines(output), run.output);
+  }
+}
+
+TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
+  expect_converted({
+      {"element symbols and reactions",
+       {"TITLE      CROSS SECTIONS OF THE REACTIONS FE-56(N,P) AND "
+        "CO-59(N,2N)"},
+       {"TITLE      Cross sections of the reactions Fe-56(n,p) and "
+        "Co-59(n,2n)"}},
+      // Continuation records have a blank column 1: no first capital.
+      {"continuation record",
+       {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
+       {"TITLE      Data", "           alpha et Al. Measured the C.M. Angle"}},
+      {"a full stop at the end of a record keeps the next capital",
+       {"TITLE      RESULTS AT 14 MEV.", "           THE DATA"},
+       {"TITLE      Results at 14 MeV.", "           The data"}},
+  });
+}
+
+TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
+  expect_converted({
+      {"initials",
+       {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
+       {"AUTHOR     (J.B.Alpha,A.Gamma)"}},
+      {"blank after a comma",
+       {"AUTHOR     (J.ALPHA, A.GAMMA)"},
+       {"AUTHOR     (J.Alpha, A.Gamma)"}},
+      {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (ALpha)"}},
+      {"words of a name",
+       {"AUTHOR     (A.DE LO BETA)"},
+       {"AUTHOR     (A.De Lo BEta)"}},
+      {"text after the list",
+       {"AUTHOR     (J.ALPHA) ET AL"},
+       {"AUTHOR     (J.Alpha) et al"}},
+      // Column 12 of a continuation record is skipped.
+      {"list going on in a continuation record",
+       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           B.DELTA)"},
+       {"AUTHOR     (J.Alpha,A.Gamma,", "           B.Delta)"}},
+      {"case state left at 1 by a title ending in an initial",
+       {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)"},
+       {"TITLE      Data of j.", "AUTHOR     (J.B.ALpha)"}},
+      {"record too short for a list",
+       {"AUTHOR", "AUTHOR     ("},
+       {"AUTHOR", "AUTHOR     ("}},
+  });
+}
+
+TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
+  expect_converted({
+      {"two-digit year",
+       {"REFERENCE  (J,PR,104,1,56)"},
+       {"REFERENCE  (J,PR,104,1,1956)"}},
+      {"years taken as widened",
+       {"REFERENCE  (J,PR,104,1,1956)", "REFERENCE  (J,PR,104,1,2001)",
+        "REFERENCE  (J,PR,104,1,19)", "REFERENCE  (J,PR,104,1,20)"},
+       {"REFERENCE  (J,PR,104,1,1956)", "REFERENCE  (J,PR,104,1,2001)",
+        "REFERENCE  (J,PR,104,1,19)", "REFERENCE  (J,PR,104,1,20)"}},
+      {"yymm",
+       {"REFERENCE  (J,PR,186,1038,6910)"},
+       {"REFERENCE  (J,PR,186,1038,196910)"}},
+      {"nested brackets and free text",
+       {"REFERENCE  (J,ANE,15,(7),363,8807) SEE ALSO"},
+       {"REFERENCE  (J,ANE,15,(7),363,198807) See also"}},
+      {"no comma after column 13: year column 14",
+       {"REFERENCE  (,56)"},
+       {"REFERENCE  (,1956)"}},
+      {"code still open: no lowering, year widened",
+       {"REFERENCE  (J,PR,104,56 TEXT"},
+       {"REFERENCE  (J,PR,104,1956 TEXT"}},
+      {"continuation records",
+       {"REFERENCE  (J,PR,104,1,56)", "           (R,XYZ-123,8503)",
+        "           AND 57"},
+       {"REFERENCE  (J,PR,104,1,1956)", "           (R,XYZ-123,198503)",
+        "           and 57"}},
+      {"EXP-YEAR widens its first year",
+       {"EXP-YEAR   (56)", "EXP-YEAR   (56,57)"},
+       {"EXP-YEAR   (1956)", "EXP-YEAR   (1956,57)"}},
+      // The last field of "(57)" counted from column 14 would be "7)".
+      {"EXP-YEAR continuation record takes its year from column 13 too",
+       {"EXP-YEAR   (56)", "           (57,58)", "           (59)"},
+       {"EXP-YEAR   (1956)", "           (1957,58)", "           (1959)"}},
+  });
+}
+
+TEST(PassBlocksTest, HistoryDatesAreWidened) {
+  expect_converted({
+      {"date and free text",
+       {"HISTORY    (770915C)", "HISTORY    (770915C) COMPILED"},
+       {"HISTORY    (19770915C)", "HISTORY    (19770915C) Compiled"}},
+      {"dates taken as widened",
+       {"HISTORY    (19770915C)", "HISTORY    (20010101C)"},
+       {"HISTORY    (19770915C)", "HISTORY    (20010101C)"}},
+      {"continuation records",
+       {"HISTORY    (770915C)", "           (780101A) CORRECTED",
+        "           TEXT MORE"},
+       {"HISTORY    (19770915C)", "           (19780101A) corrected",
+        "           text more"}},
+      {"the first ) closes the date code",
+       {"HISTORY    (770915C) (NOTE) TEXT"},
+       {"HISTORY    (19770915C) (Note) text"}},
+      // Without a ")" the code runs on past the record: nothing is free text.
+      {"( without )",
+       {"HISTORY    (770915C COMPILED"},
+       {"HISTORY    (19770915C COMPILED"}},
+  });
+}
+
+TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
+  expect_converted({
+      {"closed code",
+       {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) GAMMA LINE"},
+       {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) Gamma line"}},
+      {"DECAY-MON is DECAY-DATA",
+       {"DECAY-MON  (27-CO-60,5.27YR) TEXT"},
+       {"DECAY-MON  (27-CO-60,5.27YR) Text"}},
+      // A record that finishes the open code is lowered from its ")" only,
+      // not also from column 11.
+      {"open code finished by a continuation record",
+       {"DECAY-DATA (27-CO-60,",
+        "           5.27YR,DG,1173.,0.999) GAMMA LINE"},
+       {"DECAY-DATA (27-CO-60,",
+        "           5.27YR,DG,1173.,0.999) gamma line"}},
+      {"a continuation record without ) keeps the code open",
+       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,",
+        "           1173.) GAMMA", "           NEXT LINE"},
+       {"DECAY-DATA (27-CO-60,", "           5.27YR,DG,",
+        "           1173.) gamma", "           next line"}},
+      {"records beginning with ( leave the code open",
+       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT",
+        "           ) TEXT"},
+       {"DECAY-DATA (27-CO-60,", "           (5.27YR) TEXT",
+        "           ) text"}},
+      {"flag in inner parentheses",
+       {"DECAY-DATA ((1.)27-CO-60,5.27YR,DG,1173.,0.999) GAMMA"},
+       {"DECAY-DATA ((1.)27-CO-60,5.27YR,DG,1173.,0.999) Gamma"}},
+      {"flag before a short code: its ) is missed",
+       {"DECAY-DATA ((1.)1-H-3,12.3Y) TEXT", "           MORE) TEXT"},
+       {"DECAY-DATA ((1.)1-H-3,12.3Y) TEXT", "           MORE) text"}},
+      {"no code",
+       {"DECAY-DATA GAMMA LINE USED"},
+       {"DECAY-DATA Gamma line used"}},
+  });
+}
+
+TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
+  expect_converted({
+      {"code only and code with text",
+       {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) SOME TEXT"},
+       {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) Some text"}},
+      {"nested code",
+       {"REACTION   (92-U-235(N,F),,SIG)"},
+       {"REACTION   (92-U-235(N,F),,SIG)"}},
+      {"no code",
+       {"COMMENT    THE DATA WERE MEASURED"},
+       {"COMMENT    The data were measured"}},
+      // Each record is judged by itself: the end of an open code is free text.
+      {"continuation record finishing an open code",
+       {"REACTION   (92-U-235(N,F),", "           ,SIG)"},
+       {"REACTION   (92-U-235(N,F),", "           ,sig)"}},
+  });
+}
+
+// A short record is judged on the buffer, so column 12 may hold a "(" that
+// an earlier record left; the scans stay within the buffer and nothing of
+// the leftovers reaches the output.
+TEST(PassBlocksTest, ShortRecordsWithALeftoverCode) {
+  expect_converted({
+      {"generic: unclosed code left behind",
+       {"INSTITUTE  (1USAXYZ", "XY"},
+       {"INSTITUTE  (1USAXYZ", "XY"}},
+      {"reference: year column outside the record",
+       {"REFERENCE  (J,PR,1,1,56", "AB"},
+       {"REFERENCE  (J,PR,1,1,1956", "AB"}},
+      {"HISTORY: no ) within the record",
+       {"HISTORY    (770915C)", "HI"},
+       {"HISTORY    (19770915C)", "HI"}},
+      {"AUTHOR: nothing to lower",
+       {"AUTHOR     (J.ALPHA)", "AU"},
+       {"AUTHOR     (J.Alpha)", "AU"}},
+      {"DECAY-DATA: scan outside the record",
+       {"DECAY-DATA ((1.)27-CO-60,", "DE"},
+       {"DECAY-DATA ((1.)27-CO-60,", "DE"}},
+  });
+}
+
+// The year is only inserted inside the record, and a record never grows
+// past 80 columns: blanks pushed out are dropped, anything else stops it.
+TEST(PassBlocksTest, YearInsertionStaysWithinTheRecordAnd80Columns) {
+  const std::string code = "REFERENCE  (J,PR,1,1,56)";
+  const std::string widened = "REFERENCE  (J,PR,1,1,1956)";
+  const std::string blanks79 = code + std::string(55, ' ');
+  const std::string blanks80 = code + std::string(56, ' ');
+  const std::string record_id = code + std::string(42, ' ') + "12345001    12";
+  const std::string digit79 = code + std::string(54, ' ') + "9";
+  const std::string digit_blank80 = code + std::string(54, ' ') + "9 ";
+  const std::string year_at_79 = "REFERENCE  (J" + std::string(64, '1') + ",56";
+  const std::string year_at_80 = "REFERENCE  (J" + std::string(65, '1') + ",5";
+  const std::string history80 = "HISTORY    (770915C)" + std::string(60, ' ');
+  const std::string widened80 = widened + std::string(54, ' ');
+  const std::string history_widened80 =
+      "HISTORY    (19770915C)" + std::string(58, ' ');
+  expect_converted({
+      {"79 columns ending in a blank", {blanks79}, {widened80}},
+      {"80 columns ending in two blanks", {blanks80}, {widened80}},
+      {"80 columns with record identification", {record_id}, {record_id}},
+      {"79 columns ending in a digit", {digit79}, {digit79}},
+      {"80 columns, a digit in column 79", {digit_blank80}, {digit_blank80}},
+      {"year in columns 79 and 80", {year_at_79}, {year_at_79}},
+      {"year in column 80", {year_at_80}, {year_at_80}},
+      {"HISTORY of 80 columns", {history80}, {history_widened80}},
+      // The year column after a comma in the last column lies behind the
+      // record; the year on the next record is not in a code of its own.
+      {"code ending in a comma",
+       {"REFERENCE  (J,PR,104,", "           1,56)"},
+       {"REFERENCE  (J,PR,104,", "           1,56)"}},
+  });
+}
+
+struct StampCase {
+  std::string_view name;
+  std::vector<std::string_view> input;
+  std::vector<std::string_view> output;
+};
+
+TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
+  const std::vector<StampCase> cases = {
+      {"after a HISTORY block, before the next keyword",
+       {"SUBENT", "BIB", "HISTORY    (770915C)", "           (780101A)",
+        "           (790101A)", "STATUS     (SCSRS)", "ENDBIB"},
+       {"HISTORY    (19770915C)", "           (19780101A)",
+        "           (19790101A)", kStamp, "STATUS     (SCSRS)", "ENDBIB"}},
+      {"a new HISTORY record right before ENDBIB",
+       {"SUBENT", "BIB", "STATUS     (SCSRS)", "ENDBIB"},
+       {"STATUS     (SCSRS)", kNewHistory, "ENDBIB"}},
+      {"one stamp for each HISTORY block",
+       {"SUBENT", "BIB", "HISTORY    (770915C)", "STATUS     (SCSRS)",
+        "HISTORY    (780101A)", "ENDBIB"},
+       {"HISTORY    (19770915C)", kStamp, "STATUS     (SCSRS)",
+        "HISTORY    (19780101A)", kStamp, "ENDBIB"}},
+      {"HISTORY only in a later subentry",
+       {"SUBENT", "BIB", "ENDBIB", "SUBENT", "BIB", "HISTORY    (770915C)",
+        "ENDBIB"},
+       {kNewHistory, "ENDBIB", "SUBENT    C   12345002", "BIB",
+        "HISTORY    (19770915C)", "ENDBIB"}},
+      {"HISTORY before the first SUBENT: no stamp at all",
+       {"HISTORY    (770915C)", "SUBENT", "BIB", "ENDBIB"},
+       {"HISTORY    (19770915C)", "SUBENT    C   12345001", "BIB", "ENDBIB"}},
+      {"no ENDBIB and no HISTORY: no stamp",
+       {"SUBENT", "BIB", "STATUS     (SCSRS)"},
+       {"STATUS     (SCSRS)"}},
+      {"HISTORY cut off by the end of the input: no stamp",
+       {"SUBENT", "BIB", "HISTORY    (770915C)", "           (780101A)"},
+       {"HISTORY    (19770915C)", "           (19780101A)"}},
+  };
+  for (const StampCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string_view> output{kNewEntry};
+    // The cases that start with SUBENT begin their output with the new
+    // SUBENT record and the BIB record.
+    if (c.input.front() == "SUBENT") {
+      output.insert(output.end(), {"SUBENT    C   12345001", "BIB"});
+    }
+    output.insert(output.end(), c.output.begin(), c.output.end());
+    output.push_back("ENDENTRY");
+    const PassRun run = run_pass(input_lines(c.input));
+    ASSERT_FALSE(run.failure) << run.failure->what();
+    EXPECT_EQ(output_lines(output), run.output);
+  }
+}
+
+}  // namespace
+}  // namespace exfor::testing

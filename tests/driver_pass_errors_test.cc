@@ -1,0 +1,131 @@
+// Read and write errors in the conversion pass: each ends the run with a
+// Failure, adds no ENDENTRY record, and leaves what was written.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver_pass_helpers.h"
+
+namespace exfor::testing {
+namespace {
+
+struct ReadErrorCase {
+  std::string_view name;
+  std::vector<std::string_view> input;
+  std::size_t readable_lines;  // the read of the line after these fails
+  std::vector<std::string_view> output;
+};
+
+TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
+  const std::vector<ReadErrorCase> cases = {
+      {"first record", {"ENTRY", "SUBENT"}, 0, {}},
+      {"head of a cycle while copying",
+       {"SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
+       4,
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "DATA"}},
+      {"record after SUBENT",
+       {"ENTRY", "SUBENT", "BIB"},
+       2,
+       {kNewEntry, "SUBENT    C   12345001"}},
+      {"look-ahead read of a block",
+       {"ENTRY", "TITLE      X", "AUTHOR"},
+       2,
+       {kNewEntry, "TITLE      X"}},
+      {"look-ahead read of a HISTORY block, before its stamp",
+       {"SUBENT", "BIB", "HISTORY    (770101)", "ENDBIB"},
+       3,
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTORY    (19770101)"}},
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = input_lines(c.input);
+    // One byte of the next line can be read, then reading fails.
+    std::size_t readable = 1;
+    for (std::size_t i = 0; i < c.readable_lines; ++i)
+      readable += c.input[i].size() + 1;
+    const PassRun run = run_pass(input, {readable, 0, 1});
+    ASSERT_TRUE(run.failure);
+    EXPECT_EQ(FailureKind::read_error, run.failure->kind());
+    EXPECT_EQ("12345.txt", run.failure->file());
+    EXPECT_EQ(output_lines(c.output), run.output);
+  }
+}
+
+TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
+  const std::string long_line(81, 'X');
+  const std::string line80(80, '7');
+  const std::vector<ReadErrorCase> cases = {
+      {"first record", {long_line}, 0, {}},
+      {"head of a cycle",
+       {"SUBENT", "BIB", long_line},
+       2,
+       {kNewEntry, "SUBENT    C   12345001", "BIB"}},
+      {"look-ahead read",
+       {"ENTRY", "TITLE      X", long_line, "ENDENTRY"},
+       2,
+       {kNewEntry, "TITLE      X"}},
+      {"80 characters are a record",
+       {"ENTRY", line80, long_line},
+       2,
+       {kNewEntry, line80}},
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PassRun run = run_pass(input_lines(c.input));
+    ASSERT_TRUE(run.failure);
+    EXPECT_EQ(FailureKind::line_too_long, run.failure->kind());
+    EXPECT_EQ("12345.txt", run.failure->file());
+    EXPECT_EQ(static_cast<std::int64_t>(c.readable_lines + 1),
+              run.failure->line());
+    EXPECT_NE(std::string(run.failure->what()).find("12345.txt"),
+              std::string::npos);
+    EXPECT_EQ(output_lines(c.output), run.output);
+  }
+}
+
+// A long data section, so that the output is passed on in several writes
+// and the failing one comes while records are being copied.
+std::string long_entry() {
+  std::string input = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
+  for (int i = 0; i < 40000; ++i) input += " 1.0        2.0        3.0\n";
+  return input;
+}
+
+TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
+  const std::string input = long_entry();
+  const PassRun complete = run_pass(input);
+  ASSERT_FALSE(complete.failure);
+  ASSERT_GT(complete.output.size(), 1000000u);
+
+  const PassRun run = run_pass(input, {0, 600000});
+  ASSERT_TRUE(run.failure);
+  EXPECT_EQ(FailureKind::write_error, run.failure->kind());
+  EXPECT_EQ("12345.exf", run.failure->file());
+  // What reached the file is the start of the complete output, without the
+  // closing ENDENTRY record.
+  EXPECT_LE(run.output.size(), 600000u);
+  EXPECT_EQ(complete.output.substr(0, run.output.size()), run.output);
+}
+
+TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {
+  const PassRun run =
+      run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), {0, 40});
+  ASSERT_TRUE(run.failure);
+  EXPECT_EQ(FailureKind::write_error, run.failure->kind());
+  EXPECT_EQ("12345.exf", run.failure->file());
+  EXPECT_LE(run.output.size(), 40u);
+}
+
+TEST(PassErrorsTest, EchoWriteErrorIsAFailure) {
+  const PassRun run = run_pass(input_lines({"ENTRY", "TITLE      X", "AUTHOR"}),
+                               {0, 0, 65536, 10});
+  ASSERT_TRUE(run.failure);
+  EXPECT_EQ(FailureKind::write_error, run.failure->kind());
+}
+
+}  // namespace
+}  // namespace exfor::testing

@@ -1,0 +1,338 @@
+// The record flow of the conversion pass: the first record, the order of the
+// keyword tests, the look-ahead record, copy mode, subentries, and the end of
+// the run with its single ENDENTRY record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver_pass_helpers.h"
+
+namespace exfor::testing {
+namespace {
+
+struct FlowCase {
+  std::string_view name;
+  std::vector<std::string_view> input;
+  std::vector<std::string_view> output;
+};
+
+void expect_output(const std::vector<FlowCase>& cases) {
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PassRun run = run_pass(input_lines(c.input));
+    ASSERT_FALSE(run.failure) << run.failure->what();
+    EXPECT_EQ(output_lines(c.output), run.output);
+  }
+}
+
+TEST(PassFlowTest, FirstRecordAndEndOfRun) {
+  expect_output({
+      {"empty input: only ENDENTRY, no ENTRY record", {}, {"ENDENTRY"}},
+      {"one ENTRY record",
+       {"ENTRY            12345     970315"},
+       {kNewEntry, "ENDENTRY"}},
+      {"a first record other than ENTRY follows the new ENTRY record",
+       {"SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
+        "ENDENTRY"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "ENDSUBENT", "ENDENTRY"}},
+      {"missing ENDENTRY is added",
+       {"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "DATA", "ENDSUBENT", "ENDENTRY"}},
+      {"any record beginning ENDENT counts",
+       {"ENTRY", "SUBENT", "BIB", "ENDBIB", "ENDENTX   9"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "ENDENTX   9"}},
+  });
+}
+
+// A keyword block that takes the input's last record, ENDENTRY, meets the end
+// of the input in its look-ahead read; the record still counts as met.
+TEST(PassFlowTest, EndentryTakenByABlockIsNotAddedAgain) {
+  expect_output({
+      {"ENTRY then ENDENTRY", {"ENTRY", "ENDENTRY"}, {kNewEntry, "ENDENTRY"}},
+      {"no ENDBIB: a generic block takes ENDENTRY",
+       {"ENTRY", "SUBENT", "BIB", "ENDENTRY             3"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "ENDENTRY             3"}},
+      {"the record after SUBENT is ENDENTRY",
+       {"ENTRY", "SUBENT", "ENDENTRY"},
+       {kNewEntry, "SUBENT    C   12345001", "ENDENTRY"}},
+      {"ENDENTRY as the look-ahead record of TITLE",
+       {"ENTRY", "TITLE      A", "ENDENTRY"},
+       {kNewEntry, "TITLE      A", "ENDENTRY"}},
+  });
+}
+
+TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
+  expect_output({
+      // TITLE comes before the REF test: the code is lowered from column 12
+      // like a title and gets no year.
+      {"TITLE before REF",
+       {"ENTRY", "TITLEREF   (J,1,56)"},
+       {kNewEntry, "TITLEREF   (J,1,56)", "ENDENTRY"}},
+      // REF comes before HISTOR: the year is the code's last field, and no
+      // HISTORY block ran, so HISTORY_SEEN stays 0.
+      {"REF before HISTOR",
+       {"SUBENT", "BIB", "HISTOR-REF (J,1,56)", "ENDBIB               1"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTOR-REF (J,1,1956)",
+        kNewHistory, "ENDBIB               1", "ENDENTRY"}},
+      {"REF ending in column 11 is a reference keyword",
+       {"ENTRY", "XXXXXXXXREF(J,1,56)"},
+       {kNewEntry, "XXXXXXXXREF(J,1,1956)", "ENDENTRY"}},
+      {"REF reaching column 12 is not",
+       {"ENTRY", "XXXXXXXXXREF(J,1,56)"},
+       {kNewEntry, "XXXXXXXXXREf(j,1,56)", "ENDENTRY"}},
+      {"REF in the free text is not",
+       {"ENTRY", "COMMENT    REFERENCE WAS 56"},
+       {kNewEntry, "COMMENT    Reference was 56", "ENDENTRY"}},
+      {"REL-REF and MONIT-REF are references",
+       {"ENTRY", "REL-REF    (J,PR,1,1,56)", "MONIT-REF  (J,PR,2,2,57)"},
+       {kNewEntry, "REL-REF    (J,PR,1,1,1956)", "MONIT-REF  (J,PR,2,2,1957)",
+        "ENDENTRY"}},
+      // Lower-case keywords match no test: the generic block lowers from
+      // column 11, the TITLE block only from column 12.
+      {"Title is not TITLE",
+       {"ENTRY", "TITLE     XABC", "Title     XABC"},
+       {kNewEntry, "TITLE     XAbc", "Title     Xabc", "ENDENTRY"}},
+      {"Subent and EndBib are generic records",
+       {"SUBENT", "BIB", "Subent     (X)", "EndBib", "TITLE      AB"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "Subent     (X)", "EndBib",
+        "TITLE      Ab", "ENDENTRY"}},
+  });
+}
+
+TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
+  expect_output({
+      {"keyword record right after a block is converted by its own block",
+       {"SUBENT", "BIB", "TITLE      A", "AUTHOR     (J.ALPHA)",
+        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770915C)", "DECAY-DATA GAMMA",
+        "INSTITUTE  (1USAXYZ) GROUP", "ENDBIB", "DATA"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "TITLE      A",
+        "AUTHOR     (J.Alpha)", "REFERENCE  (J,PR,1,1,1956)",
+        "HISTORY    (19770915C)", kStamp, "DECAY-DATA Gamma",
+        "INSTITUTE  (1USAXYZ) Group", "ENDBIB", "DATA", "ENDENTRY"}},
+      // The record after a block without continuation records is still
+      // dispatched and written.
+      {"DECAY-DATA without a code, then another keyword",
+       {"ENTRY", "DECAY-DATA GAMMA LINE USED", "STATUS     (SCSRS)"},
+       {kNewEntry, "DECAY-DATA Gamma line used", "STATUS     (SCSRS)",
+        "ENDENTRY"}},
+      // A blank keyword field that does not follow a block is dispatched on
+      // its own, to the generic block.
+      {"blank keyword field after the record that follows SUBENT",
+       {"SUBENT", "BIB", "           SOME TEXT", "ENDBIB"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "           some text",
+        kNewHistory, "ENDBIB", "ENDENTRY"}},
+  });
+}
+
+TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
+  expect_output({
+      {"keyword records after ENDBIB are copied; SUBENT ends copy mode",
+       {"SUBENT        12345001", "BIB", "ENDBIB", "TITLE      KEPT AS IS  ",
+        "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB", "",
+        " 1.0  2.0", "ENDSUBENT", "SUBENT        12345002", "BIB",
+        "TITLE      CONVERTED", "ENDBIB", "TITLE      KEPT"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "TITLE      KEPT AS IS  ", "REFERENCE  (J,PR,1,1,56)",
+        "HISTORY    (770101)", "ENDBIB", "", " 1.0  2.0", "ENDSUBENT",
+        "SUBENT    C   12345002", "BIB", "TITLE      Converted", "ENDBIB",
+        "TITLE      KEPT", "ENDENTRY"}},
+      // The record after SUBENT is copied whatever it holds.
+      {"the record after SUBENT is not converted",
+       {"SUBENT", "TITLE      NOT CONVERTED", "TITLE      CONVERTED"},
+       {kNewEntry, "SUBENT    C   12345001", "TITLE      NOT CONVERTED",
+        "TITLE      Converted", "ENDENTRY"}},
+      // Without ENDBIB (NOBIB) the data run through the keyword blocks.
+      {"subentry without ENDBIB is never copied",
+       {"SUBENT", "NOBIB", "DATA                 2          1",
+        "EN         DATA", "MEV        MB"},
+       {kNewEntry, "SUBENT    C   12345001", "NOBIB",
+        "DATA                 2          1", "EN         Data", "MEV        Mb",
+        "ENDENTRY"}},
+  });
+}
+
+TEST(PassFlowTest, SubentriesAndASecondEntry) {
+  expect_output({
+      {"subentries renumbered in order; NOSUBENT takes no number",
+       {"ENTRY            12345     970315",
+        "SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
+        "SUBENT        12345002", "BIB", "ENDBIB", "NOSUBENT      12345003",
+        "SUBENT        12345005", "BIB", "ENDBIB", "ENDSUBENT", "ENDENTRY"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "ENDSUBENT", "SUBENT    C   12345002", "BIB", "ENDBIB",
+        "NOSUBENT      12345003", "SUBENT    C   12345003", "BIB", "ENDBIB",
+        "ENDSUBENT", "ENDENTRY"}},
+      // The second ENTRY record follows an ENDBIB and is copied; its SUBENT
+      // records count on under the same accession number, without a stamp.
+      {"second entry in the same file",
+       {"ENTRY            12345", "SUBENT        12345001", "BIB", "ENDBIB",
+        "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
+        "SUBENT        12346001", "BIB", "HISTORY    (770101C)", "ENDBIB",
+        "ENDSUBENT", "ENDENTRY"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
+        "SUBENT    C   12345002", "BIB", "HISTORY    (19770101C)", "ENDBIB",
+        "ENDSUBENT", "ENDENTRY"}},
+  });
+}
+
+TEST(PassFlowTest, ThousandthSubentryNumberIsStars) {
+  std::vector<std::string_view> input{"ENTRY"};
+  std::vector<std::string_view> output{kNewEntry};
+  std::vector<std::string> numbers;
+  for (int n = 1; n <= 1000; ++n) {
+    input.insert(input.end(), {"SUBENT", "BIB", "ENDBIB"});
+    numbers.push_back(n < 1000
+                          ? "SUBENT    C   12345" +
+                                std::string(3 - std::to_string(n).size(), '0') +
+                                std::to_string(n)
+                          : "SUBENT    C   12345***");
+  }
+  for (int n = 1; n <= 1000; ++n) {
+    output.push_back(numbers[static_cast<std::size_t>(n - 1)]);
+    output.push_back("BIB");
+    if (n == 1) output.push_back(kNewHistory);
+    output.push_back("ENDBIB");
+  }
+  output.push_back("ENDENTRY");
+  const PassRun run = run_pass(input_lines(input));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines(output), run.output);
+}
+
+// The keyword tests read the buffer: a short record is judged together with
+// what earlier records left behind it, and written with its own length.
+TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
+  expect_output({
+      // "HI" shows "HISTOR" with the rest of the HISTORY record behind it; its
+      // "(" in column 12 has no ")" within the record, so nothing is lowered
+      // and the date column lies outside it.
+      {"short record after HISTORY goes to the HISTORY block",
+       {"SUBENT", "BIB", "HISTORY    (770101C)", "HI", "ENDBIB"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTORY    (19770101C)",
+        kStamp, "HI", kStamp, "ENDBIB", "ENDENTRY"}},
+      // An empty record shows the whole REFERENCE record of before: it goes
+      // to the reference block, whose year column lies outside it.
+      {"empty record after REFERENCE",
+       {"ENTRY", "REFERENCE  (J,PR,1,1,56)", "", "STATUS"},
+       {kNewEntry, "REFERENCE  (J,PR,1,1,1956)", "", "STATUS", "ENDENTRY"}},
+      // "ENDBIB" shows "ENDBIBREF" with what the reference record left, and
+      // so does "DATA" after it ("DATAIBREF"): neither is lowered or widened.
+      {"short ENDBIB after a reference record is a reference record",
+       {"SUBENT", "BIB", "MONIT-REF  (J,1,56)", "ENDBIB", "DATA"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", "MONIT-REF  (J,1,1956)",
+        "ENDBIB", "DATA", "ENDENTRY"}},
+      {"short record after SUBENT and an empty record is SUBENT again",
+       {"SUBENT        12345001", "", "S", "BIB2"},
+       {kNewEntry, "SUBENT    C   12345001", "", "SUBENT    C   12345002",
+        "BIB2", "ENDENTRY"}},
+      {"short record that shows ENDENT counts as ENDENTRY",
+       {"SUBENT", "BIB", "ENDBIB", "XNDENTRY", "E"},
+       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+        "XNDENTRY", "E"}},
+  });
+}
+
+// The TITLE, AUTHOR and reference blocks show every record that their
+// look-ahead read brings, as all 80 columns of the buffer; the other blocks
+// and the copying show nothing.
+TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
+  const PassRun run = run_pass(input_lines({
+      "ENTRY            12345     970315",  // 33 columns, code 0 behind
+      "TITLE      ABCD",
+      "           EF",
+      "AUTHOR     (A.B)",
+      "REFERENCE  (J,1,56)",
+      "",
+      "HISTORY    (770101)",
+      "INSTITUTE  (1USAXYZ)",
+      "COMMENT",
+  }));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines({kNewEntry, "TITLE      Abcd", "           ef",
+                          "AUTHOR     (A.B)", "REFERENCE  (J,1,1956)", "",
+                          "HISTORY    (19770101)", "INSTITUTE  (1USAXYZ)",
+                          "COMMENT", "ENDENTRY"}),
+            run.output);
+  // The title conversion blanks the column after each title record.
+  const std::string after_entry =
+      buffer_columns("ENTRY            12345     970315");
+  const std::string after_title =
+      buffer_columns("TITLE      Abcd ", after_entry);
+  const std::string echo1 = buffer_columns("           EF", after_title);
+  const std::string after_cont = buffer_columns("           ef ", echo1);
+  const std::string echo2 = buffer_columns("AUTHOR     (A.B)", after_cont);
+  const std::string echo3 = buffer_columns("REFERENCE  (J,1,56)", echo2);
+  // The code closes in the last column, so only the year insertion changed
+  // the reference record; the empty record that follows shows it whole.
+  const std::string echo4 = buffer_columns("REFERENCE  (J,1,1956)", echo3);
+  const std::string echo5 = buffer_columns("HISTORY    (770101)", echo4);
+  EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
+}
+
+// Serves a long entry piece by piece and notes how much output had reached
+// the file when the last piece of input was read.
+class LongEntrySource : public ByteSource {
+ public:
+  LongEntrySource(const StringSink& output, int data_records)
+      : output_(output), remaining_(data_records) {}
+
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override {
+    count = 0;
+    if (pending_.empty()) {
+      if (remaining_ == 0) return IoStatus::end_of_file;
+      if (!header_done_) {
+        pending_ = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
+        header_done_ = true;
+      }
+      for (int i = 0; i < 1000 && remaining_ > 0; ++i, --remaining_) {
+        pending_ += " 1.0        2.0        3.0\n";
+      }
+      if (remaining_ == 0) output_at_last_read_ = output_.text().size();
+    }
+    count = std::min(capacity, pending_.size());
+    pending_.copy(buffer, count);
+    pending_.erase(0, count);
+    return IoStatus::ok;
+  }
+
+  std::size_t output_at_last_read() const { return output_at_last_read_; }
+
+ private:
+  const StringSink& output_;
+  int remaining_;
+  bool header_done_ = false;
+  std::string pending_;
+  std::size_t output_at_last_read_ = 0;
+};
+
+TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
+  StringSink output_sink;
+  StringSink console_sink;
+  StringSource typed("");
+  auto source = std::make_unique<LongEntrySource>(output_sink, 200000);
+  const LongEntrySource& generated = *source;
+  {
+    InputFile in(std::move(source), "12345.txt");
+    OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
+    Console console(typed, console_sink);
+    run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+    EXPECT_GT(generated.output_at_last_read(),
+              output_sink.text().size() * 9 / 10);
+  }
+  // The records around the data: new ENTRY, SUBENT and HISTORY records, BIB,
+  // ENDBIB, DATA and the closing ENDENTRY.
+  EXPECT_EQ(200000u * 28 + 155, output_sink.text().size());
+}
+
+}  // namespace
+}  // namespace exfor::testing
