@@ -44,8 +44,11 @@ void OPFIL(Platform& platform, Console& console, std::string& name,
   const std::string extension = extension_of(name);
   for (;;) {
     std::string reason;
-    if (platform.open_existing(std::string(without_trailing_blanks(name)),
-                               reason)) {
+    const std::string usable(without_trailing_blanks(name));
+    // A code 0 byte would cut the name short for the operating system,
+    // which would then open another file than the one named.
+    if (usable.find('\0') == std::string::npos &&
+        platform.open_existing(usable, reason)) {
       return;  // closed again at once; start-up opens it for the pass
     }
     std::string field = name;

@@ -43,6 +43,18 @@ TEST(OpfilOld, AnExistingInputIsLeftAsItIsWithoutAWord) {
   EXPECT_TRUE(platform.removed().empty());
 }
 
+TEST(OpfilOld, ANameHoldingCodeZeroNeverOpens) {
+  // The operating system would see only "retry"; the name is asked again.
+  const std::string with_zero("retry\0.txt", 10);
+  FakePlatform platform = platform_with_answers(with_zero + "\nother\n");
+  platform.add_file(with_zero, "ENTRY\n");
+  platform.add_file("other.txt", "ENTRY\n");
+  std::string name = kFirst;
+  run_opfil(platform, name, "OLD");
+  EXPECT_EQ(name, "other.txt");
+  EXPECT_EQ(platform.opened(), std::vector<std::string>{"other.txt"});
+}
+
 TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
   struct Case {
     std::string first;
