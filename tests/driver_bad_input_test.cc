@@ -4,19 +4,15 @@
 // and what stands at the output name afterwards.
 #ifndef _WIN32
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_paths.h"
+#include "testing/run_executable.h"
 
 namespace exfor::testing {
 namespace {
@@ -47,76 +43,6 @@ struct BadInputCase {
 };
 
 constexpr char kEntry[] = "<ENTRY>";
-
-struct RunResult {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;
-  int signal = 0;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-// Runs the executable in `dir` with `typed` as standard input.
-RunResult run_change_case(const fs::path& dir, const std::string& typed) {
-  const fs::path in = dir / ".stdin", out = dir / ".stdout",
-                 err = dir / ".stderr";
-  write_file(in, typed);
-  const pid_t child = fork();
-  if (child == 0) {
-    int in_fd = ::open(in.c_str(), O_RDONLY);
-    int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
-        ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
-        ::dup2(err_fd, 2) < 0) {
-      ::_exit(127);
-    }
-    ::execl(kChangeCaseExe, kChangeCaseExe, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
-  result.exited = WIFEXITED(status);
-  result.status = result.exited ? WEXITSTATUS(status) : -1;
-  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  result.out = read_file(out);
-  result.err = read_file(err);
-  fs::remove(in);
-  fs::remove(out);
-  fs::remove(err);
-  return result;
-}
-
-// A fresh directory, removed with everything in it at the end of the case.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (fs::temp_directory_path() / "bad_input_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // "ENTRY     C      12345   " followed by the eight digits of a date.
 bool is_new_entry_line(const std::string& line) {
@@ -202,7 +128,7 @@ std::vector<BadInputCase> bad_input_cases() {
 TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
   for (const BadInputCase& c : bad_input_cases()) {
     SCOPED_TRACE(c.label);
-    ScratchDirectory scratch;
+    TempDirectory scratch;
     ASSERT_FALSE(scratch.path().empty());
     const fs::path& dir = scratch.path();
     for (const auto& [name, text] : c.files) write_file(dir / name, text);
@@ -213,7 +139,7 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     if (std::size_t at = typed.find("<DIR>"); at != std::string::npos) {
       typed.replace(at, 5, dir.string());
     }
-    const RunResult run = run_change_case(dir, typed);
+    const RunResult run = run_executable(kChangeCaseExe, dir, typed);
 
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n"
                             << run.err;

@@ -6,12 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "record_io/real_platform.h"
+#include "testing/run_executable.h"
 
 namespace exfor {
 namespace {
@@ -20,21 +19,9 @@ namespace fs = std::filesystem;
 
 class RealPlatformPosix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "change_case_platform_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
   std::string at(const std::string& name) const {
-    return (dir_ / name).string();
-  }
-  static void write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    return (dir_.path() / name).string();
   }
   static std::string read_all(ByteSource& source) {
     std::string text;
@@ -46,12 +33,12 @@ class RealPlatformPosix : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_;
+  testing::TempDirectory dir_;
   RealPlatform platform_;
 };
 
 TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
-  write(at("a.txt"), "line 1\r\nline 2\n");
+  testing::write_file(at("a.txt"), "line 1\r\nline 2\n");
   std::string reason;
   auto source = platform_.open_existing(at("a.txt"), reason);
   ASSERT_NE(source, nullptr) << reason;
@@ -67,7 +54,7 @@ TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
 }
 
 TEST_F(RealPlatformPosix, KindsAndTheSameFile) {
-  write(at("a.txt"), "x");
+  testing::write_file(at("a.txt"), "x");
   fs::create_directory(at("d"));
   fs::create_symlink(at("a.txt"), at("link.exf"));
   fs::create_hard_link(at("a.txt"), at("hard.exf"));
@@ -88,11 +75,10 @@ TEST_F(RealPlatformPosix, CreationNeverReplacesOrFollowsALink) {
   EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
   EXPECT_TRUE(sink->close());
   EXPECT_FALSE(sink->write("x", 1));
-  std::ifstream in(at("new.exf"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ENTRY\r\n");
+  EXPECT_EQ(testing::read_file(at("new.exf")), "ENTRY\r\n");
 
   EXPECT_EQ(platform_.create_new(at("new.exf"), reason), nullptr);
-  write(at("target"), "keep");
+  testing::write_file(at("target"), "keep");
   fs::create_symlink(at("target"), at("link.exf"));
   fs::create_symlink(at("nowhere"), at("dangling.exf"));
   EXPECT_EQ(platform_.create_new(at("link.exf"), reason), nullptr);

@@ -1,0 +1,85 @@
+// Running the built executable from a test (POSIX only).
+#ifndef _WIN32
+
+#include "testing/run_executable.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+namespace exfor::testing {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Date today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return Date{static_cast<std::int16_t>(local.tm_year + 1900),
+              static_cast<std::int16_t>(local.tm_mon + 1),
+              static_cast<std::int16_t>(local.tm_mday)};
+}
+
+TempDirectory::TempDirectory() {
+  fs::path base = fs::temp_directory_path();
+  if (base.string().find('.') != std::string::npos) base = "/tmp";
+  std::string pattern = (base / "change_case_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = fs::canonical(pattern);
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+RunResult run_executable(const fs::path& executable, const fs::path& directory,
+                         const std::string& input) {
+  RunResult result;
+  TempDirectory streams;
+  if (streams.path().empty()) return result;
+  const std::string exe = executable.string(), dir = directory.string(),
+                    in = (streams.path() / "stdin").string(),
+                    out = (streams.path() / "stdout").string(),
+                    err = (streams.path() / "stderr").string();
+  write_file(in, input);
+  // Between fork and exec the child only makes system calls.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int in_fd = ::open(in.c_str(), O_RDONLY);
+    int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
+        ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
+        ::dup2(err_fd, 2) < 0) {
+      ::_exit(127);
+    }
+    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  result.exited = WIFEXITED(status);
+  result.status = result.exited ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out = read_file(out);
+  result.err = read_file(err);
+  return result;
+}
+
+}  // namespace exfor::testing
+
+#endif  // _WIN32
