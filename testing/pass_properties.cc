@@ -24,26 +24,6 @@ constexpr std::string_view kStamp =
     "           (20260703A) QZ:Updated to new date formats,lower case.";
 constexpr std::string_view kEndentry = "ENDENTRY";
 
-// A sink that hands its bytes to a string that outlives the output file.
-class ForwardSink : public ByteSink {
- public:
-  explicit ForwardSink(std::string& target) : target_(target) {}
-  bool write(const char* data, std::size_t size) override {
-    if (closed_) return false;
-    target_.append(data, size);
-    return true;
-  }
-  bool close() override {
-    if (closed_) return false;
-    closed_ = true;
-    return true;
-  }
-
- private:
-  std::string& target_;
-  bool closed_ = false;
-};
-
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -416,11 +396,12 @@ std::string check_subent_numbers(const std::vector<std::string_view>& in,
 PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
   PassRun run;
   StringSource console_input("");
+  StringSink output;
   StringSink console_output;
   {
     InputFile in(std::make_unique<StringSource>(std::string(input), chunk),
                  std::string(kPropertyInputName));
-    OutputFile out(std::make_unique<ForwardSink>(run.output),
+    OutputFile out(std::make_unique<ForwardingSink>(output),
                    std::string(kPropertyOutputName));
     Console console(console_input, console_output);
     try {
@@ -431,6 +412,7 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
       run.failure_line = failure.line();
     }
   }
+  run.output = output.text();
   run.console = console_output.text();
   return run;
 }

@@ -45,4 +45,18 @@ class StringSink : public ByteSink {
   bool closed_ = false;
 };
 
+/// Passes everything on to a StringSink that the test keeps, so that what
+/// reached it can be read after the file that owned this sink is gone.
+class ForwardingSink : public ByteSink {
+ public:
+  explicit ForwardingSink(StringSink& target) : target_(target) {}
+  bool write(const char* data, std::size_t size) override {
+    return target_.write(data, size);
+  }
+  bool close() override { return target_.close(); }
+
+ private:
+  StringSink& target_;
+};
+
 }  // namespace exfor::testing

@@ -13,6 +13,7 @@
 namespace exfor {
 namespace {
 
+using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
 
@@ -34,20 +35,6 @@ InputFile input_of(std::string text, std::size_t chunk = 65536) {
   return InputFile(std::make_unique<StringSource>(std::move(text), chunk),
                    "in.txt");
 }
-
-// A sink that passes everything on to one the test keeps, so that what
-// reached it can be checked after the output file is gone.
-class ForwardingSink : public ByteSink {
- public:
-  explicit ForwardingSink(StringSink& target) : target_(target) {}
-  bool write(const char* data, std::size_t size) override {
-    return target_.write(data, size);
-  }
-  bool close() override { return target_.close(); }
-
- private:
-  StringSink& target_;
-};
 
 std::unique_ptr<ByteSink> forward_to(StringSink& sink) {
   return std::make_unique<ForwardingSink>(sink);
