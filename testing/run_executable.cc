@@ -9,21 +9,12 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
+
+#include "testing/files.h"
 
 namespace exfor::testing {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 Date today() {
   std::time_t now = std::time(nullptr);

@@ -1,5 +1,5 @@
 // Running the built executable from a test (POSIX only): a scratch
-// directory, the files around the run and the run itself.
+// directory, the date around the run and the run itself.
 #pragma once
 #ifndef _WIN32
 
@@ -9,10 +9,6 @@
 #include "record_io/platform.h"
 
 namespace exfor::testing {
-
-/// The bytes of a file; empty when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& text);
 
 /// The local date as the executable reads it, for runs that may cross
 /// midnight.

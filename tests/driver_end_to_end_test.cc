@@ -12,6 +12,7 @@
 
 #include "test_paths.h"
 #include "testing/dialogue.h"
+#include "testing/files.h"
 #include "testing/run_executable.h"
 
 namespace exfor::testing {

@@ -9,6 +9,7 @@
 
 #include "driver_pass_helpers.h"
 #include "test_paths.h"
+#include "testing/files.h"
 #include "testing/run_executable.h"
 
 namespace exfor::testing {

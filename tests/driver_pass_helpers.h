@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "record_io/failure.h"
 #include "record_io/record_io.h"
 #include "test_paths.h"
+#include "testing/files.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {
@@ -100,10 +100,7 @@ inline std::string buffer_columns(std::string_view text,
 
 /// The bytes of a file in the test fixtures.
 inline std::string read_fixture(const std::string& name) {
-  std::ifstream file(std::string(kFixtureDir) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return read_file(std::filesystem::path(kFixtureDir) / name);
 }
 
 inline constexpr std::string_view kNewEntry =

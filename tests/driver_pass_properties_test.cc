@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_paths.h"
+#include "testing/files.h"
 #include "testing/pass_properties.h"
 
 namespace exfor::testing {
@@ -31,19 +30,12 @@ std::vector<fs::path> property_inputs() {
   return files;
 }
 
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(PassPropertiesTest, HoldForEveryFixtureAndFuzzSeed) {
   const std::vector<fs::path> files = property_inputs();
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const std::string input = contents(file);
+    const std::string input = read_file(file);
     const PassRun whole = run_pass_in_memory(input);
     EXPECT_EQ(check_pass_properties(input, whole), "");
     for (std::size_t chunk : {1, 7, 81}) {

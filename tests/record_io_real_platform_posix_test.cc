@@ -10,6 +10,7 @@
 #include <string>
 
 #include "record_io/real_platform.h"
+#include "testing/files.h"
 #include "testing/run_executable.h"
 
 namespace exfor {

@@ -1,0 +1,18 @@
+// Whole files read and written as bytes, for tests.
+#include "testing/files.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace exfor::testing {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace exfor::testing

@@ -1,0 +1,13 @@
+// Whole files read and written as bytes, for tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace exfor::testing {
+
+/// The bytes of a file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace exfor::testing
