@@ -69,8 +69,7 @@ TEST(EndToEnd, AsksAgainForAMissingInputAndReplacesTheOldOutput) {
   std::string expected_before = number_lines(before) + dialogue;
   std::string expected_after = number_lines(after) + dialogue;
   std::string start = run.out.substr(0, expected_before.size());
-  EXPECT_TRUE(start == expected_before || start == expected_after)
-      << run.out;
+  EXPECT_TRUE(start == expected_before || start == expected_after) << run.out;
 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
