@@ -36,8 +36,8 @@ scratch=$(mktemp -d /tmp/ccwinXXXXXXXX) || exit 2
 trap 'rm -rf "$scratch"' EXIT
 zdir="Z:${scratch//\//\\}"
 
-failures=0
-pass() { echo "ok   $1"; }
+passes=0 failures=0
+pass() { echo "ok   $1"; passes=$((passes + 1)); }
 fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
@@ -232,8 +232,5 @@ for variant in "$fixture" "$scratch/crlf.txt"; do
 done
 
 wineserver -k 2>/dev/null
-if [[ $failures -ne 0 ]]; then
-  echo "$failures Wine test(s) failed"
-  exit 1
-fi
-echo "all Wine tests passed"
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]] || exit 1
