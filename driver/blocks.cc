@@ -1,5 +1,6 @@
-// The keyword blocks: TITLE, AUTHOR, references and EXP-YEAR, HISTORY,
-// DECAY-DATA and every other bibliographic keyword.
+// The blocks of the conversion pass: SUBENT, TITLE, AUTHOR, references and
+// EXP-YEAR, HISTORY, DECAY-DATA, the ENDBIB step and every other
+// bibliographic keyword.
 #include "driver/blocks.h"
 
 #include <algorithm>
@@ -86,6 +87,32 @@ void insert_year(Record& record, int year_column) {
   record.set_length(new_length);
 }
 
+/// Replaces a SUBENT record by a new, renumbered one and copies the record
+/// after it (normally BIB) unchanged, whatever it holds.
+BlockEnd run_subent_block(PassContext& pass) {
+  PassState& state = pass.state;
+  state.AFTER_ENDBIB = 0;
+  state.HOLD_COUNT = 1;
+  count_up(state.SUB_COUNT);
+  pass.fields.count = state.SUB_COUNT;
+  WRITE_FIELDS(pass.output, Layout::new_subent, pass.fields);
+  if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
+    return BlockEnd::end_of_input;
+  }
+  WRITE_RECORD(pass.output, state.RECORD);
+  return BlockEnd::end_of_cycle;
+}
+
+/// ENDBIB closes the bibliographic section: the first subentry gets its
+/// stamp here when it had no HISTORY, and copying begins with ENDBIB itself.
+void run_endbib_step(PassContext& pass) {
+  PassState& state = pass.state;
+  if (in_first_subentry(state) && state.HISTORY_SEEN == 0) {
+    WRITE_FIELDS(pass.output, Layout::new_history, pass.fields);
+  }
+  state.AFTER_ENDBIB = 1;
+}
+
 BlockEnd run_title_block(PassContext& pass) {
   return run_block(pass, true, [&](Record& record) {
     lower(pass, 12, record.RECORD_LEN());
@@ -148,7 +175,7 @@ BlockEnd run_history_block(PassContext& pass) {
     if (close > 0 && close < length) lower(pass, close, length);
     insert_year(record, 13);
   });
-  if (end == BlockEnd::end_of_cycle && state.SUB_COUNT == 1) {
+  if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
     WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);
   }
   return end;

@@ -7,6 +7,7 @@
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/record.h"
+#include "driver/new_records.h"
 #include "record_io/record_io.h"
 
 namespace exfor {
@@ -32,6 +33,12 @@ inline void count_up(std::int32_t& counter) {
   if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
 }
 
+/// True while the pass is in the first subentry of the run: the one that
+/// gets the conversion stamp in its HISTORY.
+inline bool in_first_subentry(const PassState& state) {
+  return state.SUB_COUNT == 1;
+}
+
 /// True when columns 1 to 5 of the buffer are blank: a continuation record.
 inline bool is_continuation(const Record& record) {
   return record.columns_equal(1, "     ");
@@ -40,12 +47,16 @@ inline bool is_continuation(const Record& record) {
 // Each block starts with its keyword record in the buffer and HOLD_COUNT 0,
 // converts and writes that record and every continuation record after it,
 // and leaves with the record that ended it in the buffer, not yet written.
+/// Replaces a SUBENT record by a new one and copies the record after it.
+BlockEnd run_subent_block(PassContext& pass);
 BlockEnd run_title_block(PassContext& pass);
 BlockEnd run_author_block(PassContext& pass);
 BlockEnd run_reference_block(PassContext& pass);
 BlockEnd run_history_block(PassContext& pass);
 BlockEnd run_decay_data_block(PassContext& pass);
 BlockEnd run_generic_block(PassContext& pass);
+/// ENDBIB closes the bibliographic section; its record is then copied.
+void run_endbib_step(PassContext& pass);
 
 /// Puts "19" in front of the year that starts in column `year_column`,
 /// unless it starts with "19" or "20" already. Only years inside the record

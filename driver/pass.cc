@@ -1,5 +1,5 @@
-// The conversion pass: the first record, the dispatch cycle, the SUBENT and
-// ENDBIB records, copy mode and the end of the run.
+// The conversion pass: the first record, the dispatch cycle, copy mode and
+// the end of the run.
 #include "driver/pass.h"
 
 #include "driver/blocks.h"
@@ -14,32 +14,6 @@ bool in_keyword_field(const Record& record, std::string_view literal) {
     if (record.columns_equal(c, literal)) return true;
   }
   return false;
-}
-
-/// Replaces a SUBENT record by a new, renumbered one and copies the record
-/// after it (normally BIB) unchanged, whatever it holds.
-BlockEnd run_subent_block(PassContext& pass) {
-  PassState& state = pass.state;
-  state.AFTER_ENDBIB = 0;
-  state.HOLD_COUNT = 1;
-  count_up(state.SUB_COUNT);
-  pass.fields.count = state.SUB_COUNT;
-  WRITE_FIELDS(pass.output, Layout::new_subent, pass.fields);
-  if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
-    return BlockEnd::end_of_input;
-  }
-  WRITE_RECORD(pass.output, state.RECORD);
-  return BlockEnd::end_of_cycle;
-}
-
-/// ENDBIB closes the bibliographic section: the first subentry gets its
-/// stamp here when it had no HISTORY, and copying begins with ENDBIB itself.
-void run_endbib_step(PassContext& pass) {
-  PassState& state = pass.state;
-  if (state.SUB_COUNT == 1 && state.HISTORY_SEEN == 0) {
-    WRITE_FIELDS(pass.output, Layout::new_history, pass.fields);
-  }
-  state.AFTER_ENDBIB = 1;
 }
 
 /// Hands the record in the buffer to the first of the keyword tests that

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "record_io/files.h"
 #include "record_io/platform.h"
 #include "record_io/record.h"
-#include "record_io/record_io.h"
 
 namespace exfor {
 

@@ -1,6 +1,5 @@
 // The real platform on POSIX systems: clock, directory, files and console
 // through the system calls, as raw bytes.
-#ifndef _WIN32
 
 #include <fcntl.h>
 #include <signal.h>
@@ -195,5 +194,3 @@ ByteSink& RealPlatform::console_output() { return *output_; }
 ByteSink& RealPlatform::error_output() { return *error_; }
 
 }  // namespace exfor
-
-#endif  // _WIN32

@@ -1,6 +1,5 @@
 // The real platform on Windows: Win32 clock, current directory, files and
 // standard handles, all as raw bytes with ANSI names.
-#ifdef _WIN32
 
 #include <windows.h>
 
@@ -353,5 +352,3 @@ ByteSink& RealPlatform::console_output() { return *output_; }
 ByteSink& RealPlatform::error_output() { return *error_; }
 
 }  // namespace exfor
-
-#endif  // _WIN32

@@ -6,6 +6,7 @@
 
 #include "record_io/console.h"
 #include "record_io/failure.h"
+#include "record_io/record_io.h"
 #include "testing/string_io.h"
 
 namespace exfor {

@@ -1,4 +1,4 @@
-// Tests of line reading, record reading and writing, and fixed-field lines.
+// Tests of line reading, the files, and record reading and writing.
 #include "record_io/record_io.h"
 
 #include <gtest/gtest.h>
@@ -307,71 +307,6 @@ TEST(OutputFile, LargeOutputArrivesInOrder) {
     output.close();
   }
   EXPECT_EQ(sink.text(), expected);
-}
-
-TEST(LayOutFields, TheFiveLayouts) {
-  struct Case {
-    const char* name;
-    Layout layout;
-    FieldValues values;
-    std::string line;
-  };
-  const std::string stamp =
-      "(20260703A) QZ:Updated to new date formats,lower case.";
-  const Case cases[] = {
-      {"ENTRY",
-       Layout::new_entry,
-       {"12345", {2011, 6, 14}, 0},
-       "ENTRY     C      12345   20110614"},
-      {"ENTRY with early year",
-       Layout::new_entry,
-       {"D1234", {987, 1, 2}, 0},
-       "ENTRY     C      D1234   09870102"},
-      {"SUBENT 7",
-       Layout::new_subent,
-       {"D1234", {}, 7},
-       "SUBENT    C   D1234007"},
-      {"SUBENT 999",
-       Layout::new_subent,
-       {"12345", {}, 999},
-       "SUBENT    C   12345999"},
-      {"SUBENT 1000",
-       Layout::new_subent,
-       {"12345", {}, 1000},
-       "SUBENT    C   12345***"},
-      {"SUBENT negative",
-       Layout::new_subent,
-       {"12345", {}, -1},
-       "SUBENT    C   12345***"},
-      {"HISTORY",
-       Layout::new_history,
-       {"12345", {2026, 7, 3}, 0},
-       "HISTORY    " + stamp},
-      {"stamp",
-       Layout::stamp_continuation,
-       {"12345", {2026, 7, 3}, 0},
-       std::string(11, ' ') + stamp},
-      {"year too wide",
-       Layout::stamp_continuation,
-       {"12345", {-5, 12, 31}, 0},
-       std::string(11, ' ') + "(****1231" + stamp.substr(9)},
-      {"ENDENTRY", Layout::endentry, {}, "ENDENTRY"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(lay_out_fields(c.layout, c.values), c.line);
-  }
-  EXPECT_EQ(lay_out_fields(Layout::new_history, {"", {2026, 7, 3}, 0}).size(),
-            65u);
-}
-
-TEST(WriteFields, WritesTheLineWithItsEnd) {
-  StringSink sink;
-  OutputFile output(forward_to(sink), "out.exf");
-  WRITE_FIELDS(output, Layout::new_subent, {"12345", {2026, 7, 3}, 1});
-  WRITE_FIELDS(output, Layout::endentry, {});
-  output.close();
-  EXPECT_EQ(sink.text(), "SUBENT    C   12345001\r\nENDENTRY\r\n");
 }
 
 }  // namespace

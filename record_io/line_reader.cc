@@ -1,0 +1,85 @@
+// Splitting a byte stream into text lines.
+#include "record_io/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace exfor {
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
+
+// Most bytes of a line that spans refills worth keeping: beyond limit + 2
+// the line is too long whether or not it ends in a carriage return, so the
+// rest is only counted out, never stored.
+std::size_t keep_limit(std::size_t limit) {
+  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+  return limit > kMax - 2 ? kMax : limit + 2;
+}
+
+void append_capped(std::string& to, const char* data, std::size_t size,
+                   std::size_t cap) {
+  if (to.size() >= cap) return;
+  to.append(data, std::min(size, cap - to.size()));
+}
+
+}  // namespace
+
+LineReader::LineReader(ByteSource& source)
+    : source_(source), buffer_(new char[kBufferSize]) {}
+
+LineReader::Result LineReader::next(std::string_view& line, std::size_t limit) {
+  if (finished_) return Result::end_of_file;
+  const std::size_t cap = keep_limit(limit);
+  long_line_.clear();
+  bool complete = false;  // the line ended with a line feed
+  for (;;) {
+    const char* start = buffer_.get() + begin_;
+    const auto* feed =
+        static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    if (feed != nullptr) {
+      const auto size = static_cast<std::size_t>(feed - start);
+      begin_ += size + 1;
+      if (long_line_.empty()) {
+        line = std::string_view(start, size);  // the common case: no copy
+      } else {
+        append_capped(long_line_, start, size, cap);
+        line = long_line_;
+      }
+      complete = true;
+      break;
+    }
+    // No line end in the buffer: keep the start of the line and refill.
+    append_capped(long_line_, start, end_ - begin_, cap);
+    begin_ = end_ = 0;
+    std::size_t count = 0;
+    const IoStatus status = source_.read(buffer_.get(), kBufferSize, count);
+    if (status == IoStatus::error) {
+      line_number_ += 1;  // the line that could not be read
+      return Result::error;
+    }
+    if (status == IoStatus::end_of_file) {
+      finished_ = true;
+      if (long_line_.empty()) return Result::end_of_file;
+      line = long_line_;  // a last line without a line feed
+      break;
+    }
+    end_ = count;
+  }
+  // A carriage return counts as line end only right before a line feed; a
+  // line cut at `cap` is too long anyway, so its last kept byte is no end.
+  if (complete && !line.empty() && line.back() == '\r' && line.size() < cap) {
+    line.remove_suffix(1);
+  }
+  if (line.size() == 1 && line.front() == kEndOfFileMark) {
+    finished_ = true;
+    return Result::end_of_file;
+  }
+  line_number_ += 1;
+  if (line.size() > limit) return Result::too_long;
+  return Result::line;
+}
+
+}  // namespace exfor

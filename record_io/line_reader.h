@@ -1,0 +1,40 @@
+// Splitting a byte stream into text lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "record_io/platform.h"
+
+namespace exfor {
+
+/// Splits a byte stream into text lines: a line ends at a line feed, one
+/// carriage return right before it is dropped, a last line without a line
+/// feed still counts, and a line holding only code 26 ends the stream (and
+/// every later call sees the end too). Every other byte is ordinary.
+class LineReader {
+ public:
+  enum class Result { line, end_of_file, error, too_long };
+
+  explicit LineReader(ByteSource& source);
+
+  /// Delivers the next line in `line`, valid until the next call. A line of
+  /// more than `limit` characters gives too_long (and is skipped).
+  Result next(std::string_view& line, std::size_t limit);
+
+  /// The 1-based number of the line that the last call reached.
+  std::int64_t line_number() const { return line_number_; }
+
+ private:
+  ByteSource& source_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // first unread byte in buffer_
+  std::size_t end_ = 0;    // one past the last byte read into buffer_
+  std::string long_line_;  // a line that spans refills of the buffer
+  std::int64_t line_number_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace exfor
