@@ -23,22 +23,27 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using exfor::testing::check_pass_properties;
-  using exfor::testing::run_pass_in_memory;
+  using exfor::testing::PassFaults;
+  using exfor::testing::PassRun;
+  using exfor::testing::run_pass;
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  exfor::testing::PassRun whole = run_pass_in_memory(input);
+  const PassRun whole = run_pass(input);
   if (std::string problem = check_pass_properties(input, whole);
       !problem.empty()) {
     finding(problem);
   }
 
   // The same bytes in small reads, so that lines span refills of the reader.
-  std::size_t chunk = 1 + size % 13;
-  exfor::testing::PassRun pieces = run_pass_in_memory(input, chunk);
+  PassFaults faults;
+  faults.read_chunk = 1 + size % 13;
+  const PassRun pieces = run_pass(input, faults);
+  const auto failure_of = [](const PassRun& run) {
+    return run.failure ? std::string(run.failure->what()) : std::string();
+  };
   if (pieces.output != whole.output || pieces.console != whole.console ||
-      pieces.failure != whole.failure ||
-      pieces.failure_line != whole.failure_line) {
-    finding("reading in chunks of " + std::to_string(chunk) +
+      failure_of(pieces) != failure_of(whole)) {
+    finding("reading in chunks of " + std::to_string(faults.read_chunk) +
             " bytes changes the run");
   }
   return 0;

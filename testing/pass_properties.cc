@@ -3,26 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cstdint>
 #include <vector>
-
-#include "driver/pass.h"
-#include "record_io/console.h"
-#include "record_io/record_io.h"
-#include "testing/string_io.h"
 
 namespace exfor::testing {
 namespace {
 
-constexpr Date kDate{2026, 7, 3};
 constexpr std::size_t kColumns = 80;
-constexpr std::string_view kNewEntry = "ENTRY     C      12345   20260703";
-constexpr std::string_view kNewSubentPrefix = "SUBENT    C   12345";
-constexpr std::string_view kNewHistory =
-    "HISTORY    (20260703A) QZ:Updated to new date formats,lower case.";
-constexpr std::string_view kStamp =
-    "           (20260703A) QZ:Updated to new date formats,lower case.";
-constexpr std::string_view kEndentry = "ENDENTRY";
 
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -47,7 +34,7 @@ std::string shown(std::string_view text) {
 // The input as the pass reads it: its lines up to the end of the file, a
 // line holding only code 26, or the first line of more than 80 characters
 // (whose 1-based number goes to `long_line`).
-std::vector<std::string_view> input_lines(std::string_view input,
+std::vector<std::string_view> lines_read(std::string_view input,
                                           std::int64_t& long_line) {
   std::vector<std::string_view> lines;
   long_line = 0;
@@ -75,7 +62,7 @@ std::vector<std::string_view> input_lines(std::string_view input,
 
 // Output lines; false (with `problem`) when a line does not end in CR LF or
 // is longer than 80 characters.
-bool output_lines(std::string_view output, std::vector<std::string_view>& lines,
+bool lines_written(std::string_view output, std::vector<std::string_view>& lines,
                   std::string& problem) {
   std::size_t pos = 0;
   while (pos < output.size()) {
@@ -301,7 +288,7 @@ std::string check_bytes(const std::vector<std::string_view>& in,
   allow(kNewHistory);
   allow(kEndentry);
   allow("0123456789* ");
-  allow(kPropertyAccNum);
+  allow(kPassAccNum);
   for (std::size_t j = 0; j < out.size(); ++j) {
     for (char c : out[j]) {
       if (!allowed[static_cast<unsigned char>(c)]) {
@@ -393,52 +380,26 @@ std::string check_subent_numbers(const std::vector<std::string_view>& in,
 
 }  // namespace
 
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
-  PassRun run;
-  StringSource console_input("");
-  StringSink output;
-  StringSink console_output;
-  {
-    InputFile in(std::make_unique<StringSource>(std::string(input), chunk),
-                 std::string(kPropertyInputName));
-    OutputFile out(std::make_unique<ForwardingSink>(output),
-                   std::string(kPropertyOutputName));
-    Console console(console_input, console_output);
-    try {
-      run_conversion_pass(in, out, console, kPropertyAccNum, kDate);
-    } catch (const Failure& failure) {
-      run.failure = failure.kind();
-      run.failure_file = failure.file();
-      run.failure_line = failure.line();
-    }
-  }
-  run.output = output.text();
-  run.console = console_output.text();
-  return run;
-}
-
 std::string check_pass_properties(std::string_view input, const PassRun& run) {
   std::int64_t long_line = 0;
-  std::vector<std::string_view> in = input_lines(input, long_line);
+  std::vector<std::string_view> in = lines_read(input, long_line);
   if (long_line > 0) {
-    if (run.failure != FailureKind::line_too_long ||
-        run.failure_file != kPropertyInputName ||
-        run.failure_line != long_line) {
+    if (!run.failure || run.failure->kind() != FailureKind::line_too_long ||
+        run.failure->file() != kPassInputName ||
+        run.failure->line() != long_line) {
       return "line " + std::to_string(long_line) +
              " is longer than 80 characters, but the pass did not report it"
              " for that line of " +
-             std::string(kPropertyInputName);
+             std::string(kPassInputName);
     }
   } else if (run.failure) {
-    return "the pass failed (kind " +
-           std::to_string(static_cast<int>(*run.failure)) + ", file '" +
-           run.failure_file + "', line " + std::to_string(run.failure_line) +
+    return std::string("the pass failed (") + run.failure->what() +
            ") on input it must convert";
   }
 
   std::vector<std::string_view> out;
   std::string problem;
-  if (!output_lines(run.output, out, problem)) return problem;
+  if (!lines_written(run.output, out, problem)) return problem;
 
   if (in.empty()) {
     if (!run.failure && !(out.size() == 1 && out[0] == kEndentry)) {

@@ -3,36 +3,15 @@
 // fixtures.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "record_io/failure.h"
+#include "testing/pass_run.h"
 
 namespace exfor::testing {
 
-/// The fixed run that the properties are checked on.
-inline constexpr std::string_view kPropertyAccNum = "12345";
-inline constexpr std::string_view kPropertyInputName = "12345.txt";
-inline constexpr std::string_view kPropertyOutputName = "12345.exf";
-
-/// What one in-memory run of the pass left behind.
-struct PassRun {
-  std::string output;                  // the bytes of the output file
-  std::string console;                 // the bytes shown on the console
-  std::optional<FailureKind> failure;  // set when the pass threw a Failure
-  std::string failure_file;
-  std::int64_t failure_line = 0;
-};
-
-/// Runs the conversion pass on `input` in memory, with ACC_NUM 12345 and the
-/// date 3 July 2026; the input is served `chunk` bytes per read. Exceptions
-/// other than Failure pass through.
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
-
-/// Empty when `run` has every property that a run on `input` must have,
+/// Empty when `run`, a run_pass of `input` with the default ACC_NUM and
+/// date, has every property that a run on `input` must have,
 /// else a description of the first property that fails:
 /// - the pass fails only on a line of more than 80 characters, names the
 ///   input file and the number of the first such line;

@@ -8,22 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
-
+#include "record_io/real_platform.h"
 #include "testing/files.h"
 
 namespace exfor::testing {
 
 namespace fs = std::filesystem;
 
-Date today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return Date{static_cast<std::int16_t>(local.tm_year + 1900),
-              static_cast<std::int16_t>(local.tm_mon + 1),
-              static_cast<std::int16_t>(local.tm_mday)};
-}
+Date today() { return RealPlatform().local_date(); }
 
 TempDirectory::TempDirectory() {
   fs::path base = fs::temp_directory_path();

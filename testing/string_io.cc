@@ -30,4 +30,13 @@ bool StringSink::close() {
   return true;
 }
 
+bool ForwardingSink::write(const char* data, std::size_t size) {
+  failed_ = failed_ || (fail_after_ > 0 && written_ + size > fail_after_) ||
+            !target_.write(data, size);
+  if (!failed_) written_ += size;
+  return !failed_;
+}
+
+bool ForwardingSink::close() { return target_.close() && !failed_; }
+
 }  // namespace exfor::testing

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "record_io/platform.h"
 
@@ -45,18 +47,27 @@ class StringSink : public ByteSink {
   bool closed_ = false;
 };
 
-/// Passes everything on to a StringSink that the test keeps, so that what
-/// reached it can be read after the file that owned this sink is gone.
+/// Passes writes on to another sink: one that the test keeps, so that what
+/// reached it can be read after the file that owned this sink is gone, or
+/// one that it owns. With `fail_after` > 0 the write that would take the
+/// total past that many bytes fails, and so does every later one and the
+/// close, as on a disk that went bad.
 class ForwardingSink : public ByteSink {
  public:
-  explicit ForwardingSink(StringSink& target) : target_(target) {}
-  bool write(const char* data, std::size_t size) override {
-    return target_.write(data, size);
-  }
-  bool close() override { return target_.close(); }
+  explicit ForwardingSink(ByteSink& target, std::size_t fail_after = 0)
+      : target_(target), fail_after_(fail_after) {}
+  ForwardingSink(std::unique_ptr<ByteSink> owned, std::size_t fail_after)
+      : owned_(std::move(owned)), target_(*owned_), fail_after_(fail_after) {}
+
+  bool write(const char* data, std::size_t size) override;
+  bool close() override;
 
  private:
-  StringSink& target_;
+  std::unique_ptr<ByteSink> owned_;
+  ByteSink& target_;
+  std::size_t fail_after_;
+  std::size_t written_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace exfor::testing

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "testing/pass_run.h"
 #include "testing/string_io.h"
 
 namespace exfor {
@@ -21,8 +22,6 @@ TEST(LayOutFields, TheFiveLayouts) {
     FieldValues values;
     std::string line;
   };
-  const std::string stamp =
-      "(20260703A) QZ:Updated to new date formats,lower case.";
   const Case cases[] = {
       {"ENTRY",
        Layout::new_entry,
@@ -51,15 +50,15 @@ TEST(LayOutFields, TheFiveLayouts) {
       {"HISTORY",
        Layout::new_history,
        {"12345", {2026, 7, 3}, 0},
-       "HISTORY    " + stamp},
+       std::string(testing::kNewHistory)},
       {"stamp",
        Layout::stamp_continuation,
        {"12345", {2026, 7, 3}, 0},
-       std::string(11, ' ') + stamp},
+       std::string(testing::kStamp)},
       {"year too wide",
        Layout::stamp_continuation,
        {"12345", {-5, 12, 31}, 0},
-       std::string(11, ' ') + "(****1231" + stamp.substr(9)},
+       "           (****1231" + std::string(testing::kStamp.substr(20))},
       {"ENDENTRY", Layout::endentry, {}, "ENDENTRY"},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver_pass_helpers.h"
+#include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {

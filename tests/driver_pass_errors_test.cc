@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver_pass_helpers.h"
+#include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {
@@ -47,7 +47,10 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
     std::size_t readable = 1;
     for (std::size_t i = 0; i < c.readable_lines; ++i)
       readable += c.input[i].size() + 1;
-    const PassRun run = run_pass(input, {readable, 0, 1});
+    PassFaults faults;
+    faults.read_chunk = 1;
+    faults.read_fail_after = readable;
+    const PassRun run = run_pass(input, faults);
     ASSERT_TRUE(run.failure);
     EXPECT_EQ(FailureKind::read_error, run.failure->kind());
     EXPECT_EQ("12345.txt", run.failure->file());
@@ -101,7 +104,9 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
   ASSERT_FALSE(complete.failure);
   ASSERT_GT(complete.output.size(), 1000000u);
 
-  const PassRun run = run_pass(input, {0, 600000});
+  PassFaults faults;
+  faults.write_fail_after = 600000;
+  const PassRun run = run_pass(input, faults);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
   EXPECT_EQ("12345.exf", run.failure->file());
@@ -112,8 +117,9 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
 }
 
 TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {
-  const PassRun run =
-      run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), {0, 40});
+  PassFaults faults;
+  faults.write_fail_after = 40;
+  const PassRun run = run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), faults);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
   EXPECT_EQ("12345.exf", run.failure->file());
@@ -121,8 +127,10 @@ TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {
 }
 
 TEST(PassErrorsTest, EchoWriteErrorIsAFailure) {
-  const PassRun run = run_pass(input_lines({"ENTRY", "TITLE      X", "AUTHOR"}),
-                               {0, 0, 65536, 10});
+  PassFaults faults;
+  faults.console_fail_after = 10;
+  const PassRun run =
+      run_pass(input_lines({"ENTRY", "TITLE      X", "AUTHOR"}), faults);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
 }

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "driver_pass_helpers.h"
 #include "test_paths.h"
 #include "testing/files.h"
+#include "testing/pass_run.h"
 #include "testing/run_executable.h"
 
 namespace exfor::testing {

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver_pass_helpers.h"
+#include "driver/pass.h"
+#include "record_io/console.h"
+#include "record_io/files.h"
+#include "testing/pass_run.h"
+#include "testing/string_io.h"
 
 namespace exfor::testing {
 namespace {
@@ -323,7 +327,7 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
   const LongEntrySource& generated = *source;
   {
     InputFile in(std::move(source), "12345.txt");
-    OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
+    OutputFile out(std::make_unique<ForwardingSink>(output_sink), "12345.exf");
     Console console(typed, console_sink);
     run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
     EXPECT_GT(generated.output_at_last_read(),

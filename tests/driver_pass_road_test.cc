@@ -3,17 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "driver/change_case.h"
-#include "driver_pass_helpers.h"
+#include "test_paths.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
+#include "testing/files.h"
+#include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {
+
+/// The bytes of a file in the test fixtures.
+std::string read_fixture(const std::string& name) {
+  return read_file(std::filesystem::path(kFixtureDir) / name);
+}
 
 // Two subentries: the first with TITLE and its two continuation records,
 // AUTHOR, a generic keyword, REFERENCE, HISTORY with a continuation record,
@@ -42,26 +50,6 @@ TEST(PassRoadTest, TypicalEntryThroughTheWholeTool) {
   EXPECT_TRUE(platform.all_created_closed());
 }
 
-// Accepts writes up to a number of bytes, then fails for good.
-class LimitedSink : public ByteSink {
- public:
-  LimitedSink(std::unique_ptr<ByteSink> target, std::size_t limit)
-      : target_(std::move(target)), limit_(limit) {}
-  bool write(const char* data, std::size_t size) override {
-    failed_ =
-        failed_ || written_ + size > limit_ || !target_->write(data, size);
-    if (!failed_) written_ += size;
-    return !failed_;
-  }
-  bool close() override { return target_->close() && !failed_; }
-
- private:
-  std::unique_ptr<ByteSink> target_;
-  std::size_t limit_;
-  std::size_t written_ = 0;
-  bool failed_ = false;
-};
-
 // A fake platform whose created files fail after a number of bytes.
 class FullDiskPlatform : public FakePlatform {
  public:
@@ -73,7 +61,7 @@ class FullDiskPlatform : public FakePlatform {
                                        std::string& reason) override {
     std::unique_ptr<ByteSink> sink = FakePlatform::create_new(name, reason);
     if (!sink) return sink;
-    return std::make_unique<LimitedSink>(std::move(sink), limit_);
+    return std::make_unique<ForwardingSink>(std::move(sink), limit_);
   }
 
  private:
