@@ -1,4 +1,5 @@
-// The console bytes of the start-up dialogue, built literally for tests.
+// The console bytes of the start-up dialogue and the date as the new records
+// write it, built literally for tests.
 #include "testing/dialogue.h"
 
 #include <cstdio>
@@ -17,6 +18,13 @@ std::string does_not_exist_lines(std::string_view name) {
   field.resize(80, ' ');
   return "  File: \r\n " + field.substr(0, 79) + "\r\n " + field.substr(79) +
          " does not exist \r\n file name\r\n";
+}
+
+std::string eight_digits(Date date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month,
+                date.day);
+  return text;
 }
 
 }  // namespace exfor::testing

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -41,13 +40,6 @@ std::set<std::string> names_in(const fs::path& directory) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-std::string eight_digits(Date date) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month,
-                date.day);
-  return text;
 }
 
 TEST(EndToEnd, AsksAgainForAMissingInputAndReplacesTheOldOutput) {
