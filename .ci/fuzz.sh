@@ -13,19 +13,10 @@ seconds="${FUZZ_SECONDS:-60}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # libFuzzer's runtime comes with Debian's libclang-rt-14-dev.
-probe="$(mktemp -d)"
-trap 'rm -rf "${probe}"' EXIT
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-  > "${probe}/probe.cc"
-if ! clang++ -fsanitize=fuzzer "${probe}/probe.cc" -o "${probe}/probe" 2>/dev/null; then
-  echo "fuzz.sh: installing clang and the libFuzzer runtime"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y --no-install-recommends clang libclang-rt-14-dev
-fi
+"${root}/tools/apt_need.sh" clang libclang-rt-14-dev
 
 CXX=clang++ CC=clang cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHANGE_CASE_FUZZ=ON -DCHANGE_CASE_TESTS=OFF -DCHANGE_CASE_SANITIZE=OFF
+  -DCHANGE_CASE_FUZZ=ON -DBUILD_TESTING=OFF -DCHANGE_CASE_SANITIZE=OFF
 cmake --build "${build}" -j "${jobs}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"

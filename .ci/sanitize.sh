@@ -15,6 +15,6 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stac
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHANGE_CASE_SANITIZE=ON -DCHANGE_CASE_TESTS=ON
+  -DCHANGE_CASE_SANITIZE=ON -DBUILD_TESTING=ON
 cmake --build "${build}" -j "${jobs}"
 ctest --test-dir "${build}" --output-on-failure --no-tests=error -j "${jobs}"

@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with MinGW-w64 (Debian package
 # g++-mingw-w64-x86-64-posix):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DCHANGE_CASE_TESTS=OFF
+#         -DBUILD_TESTING=OFF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
