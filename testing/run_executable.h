@@ -49,6 +49,10 @@ struct RunOptions {
   /// run blocks once it is full, and the run is killed (SIGKILL) as soon as
   /// `directory` holds a name that begins with this text.
   std::string kill_when_name_starts;
+  /// The run has only the rights of an ordinary user: started by root, it
+  /// runs as the user and group 65534 ("nobody"), for whom permission bits
+  /// count.
+  bool unprivileged = false;
 };
 
 /// Runs `executable` in `directory` with `input` as its standard input.

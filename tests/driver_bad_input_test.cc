@@ -38,7 +38,9 @@ struct BadInputCase {
   const char* label;
   std::vector<std::pair<std::string, std::string>> files;  // name, contents
   std::vector<std::string> directories;
-  std::string typed;  // the whole standard input; "<DIR>" is the directory
+  // The whole standard input; "<DIR>" stands for the case's directory, here
+  // and in `names`.
+  std::string typed;
   int exit_status;
   // A text the error report must name; empty: standard error stays empty.
   std::string names;
@@ -52,7 +54,7 @@ struct BadInputCase {
   RunOptions options = {};
   // name, target: symbolic links made before the run.
   std::vector<std::pair<std::string, std::string>> links = {};
-  unsigned input_mode = 0;  // when not 0, the mode of the first file
+  int input_mode = -1;  // when not -1, the mode of the first file
 };
 
 constexpr char kEntry[] = "<ENTRY>";
@@ -109,6 +111,9 @@ std::vector<BadInputCase> bad_input_cases() {
   killed.kill_when_name_starts = "12345.exf.";
   RunOptions gone;
   gone.remove_directory = true;
+  const RunOptions usual;
+  RunOptions unprivileged;
+  unprivileged.unprivileged = true;
   // clang-format off
   return {
       {"closed standard input at the first prompt", entry, {}, "", 1,
@@ -149,7 +154,8 @@ std::vector<BadInputCase> bad_input_cases() {
        {{"12345.txt", "\x1a\r\n\r\n\x1a"}}, {}, "12345\n", 0, "",
        "12345.exf", Output::file, "ENDENTRY\r\n"},
       {"text after code 26", {{"12345.txt", kOldEntry + "\x1a\r\nENDENTRY\r\n"}},
-       {}, "12345\n", 1, "(code 26): " , "12345.exf", Output::none},
+       {}, "12345\n", 1, "(code 26): <DIR>/12345.txt, line 3", "12345.exf",
+       Output::none},
       {"a dot in a folder: output and accession from the file-name part",
        {{"j.smith/exfor/12345.txt", kOldEntry}}, {"j.smith", "j.smith/exfor"},
        "12345\n", 0, "", "j.smith/exfor/12345.exf", Output::file,
@@ -168,15 +174,18 @@ std::vector<BadInputCase> bad_input_cases() {
        {"gone"}, "\n12345\n<DIR>/12345\n", 0, "", "12345.exf", Output::file,
        std::string(kEntry) + new_subent + "ENDENTRY\r\n",
        " 12345.txt" + std::string(70, ' ') + "\r\n", "gone", gone},
+      {"an unreadable input: the reason is told, nothing is created", entry,
+       {}, "12345\n", 1, "12345.txt: Permission denied", "12345.exf",
+       Output::none, "", "does not exist", "", unprivileged, {}, 0},
       {"an over-long typed line", entry, {}, std::string(40000, '\0'), 1,
        "typed name longer than 32767 characters", "12345.exf", Output::none},
       {"a link to a folder at the output name", entry, {"keep"}, "12345\n", 1,
-       "12345.exf", "12345.exf", Output::link, "", " file name:", "", {},
+       "12345.exf", "12345.exf", Output::link, "", " file name:", "", usual,
        {{"12345.exf", "keep"}}},
       {"a private input gives a private output", entry, {}, "12345\n", 0, "",
        "12345.exf", Output::file,
        std::string(kEntry) + new_subent + "ENDENTRY\r\n", " file name:", "",
-       {}, {}, 0600},
+       usual, {}, 0600},
       {"a write failure in the middle of a large file",
        {{"12345.txt", large}, {"12345.exf", "old output"}}, {}, "12345\n", 1,
        "cannot write output file (File too large): ", "12345.exf",
@@ -212,16 +221,25 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     for (const auto& [name, target] : c.links) {
       fs::create_directory_symlink(target, dir / name);
     }
-    if (c.input_mode != 0) {
-      ::chmod((dir / c.files.front().first).c_str(), c.input_mode);
+    const fs::path first_file =
+        c.files.empty() ? fs::path() : dir / c.files.front().first;
+    if (c.input_mode >= 0) {
+      ::chmod(first_file.c_str(), static_cast<mode_t>(c.input_mode));
     }
+    // The ordinary user of an unprivileged run may enter the folder, so
+    // that only the input's own bits can refuse it.
+    if (c.options.unprivileged) ::chmod(dir.c_str(), 0755);
 
-    std::string typed = c.typed;
-    if (std::size_t at = typed.find("<DIR>"); at != std::string::npos) {
-      typed.replace(at, 5, dir.string());
-    }
-    const RunResult run =
-        run_executable(kChangeCaseExe, dir / c.run_in, typed, c.options);
+    const auto with_dir = [&dir](std::string text) {
+      if (std::size_t at = text.find("<DIR>"); at != std::string::npos) {
+        text.replace(at, 5, dir.string());
+      }
+      return text;
+    };
+    const RunResult run = run_executable(kChangeCaseExe, dir / c.run_in,
+                                         with_dir(c.typed), c.options);
+    // Readable again for the comparison below.
+    if (c.input_mode >= 0) ::chmod(first_file.c_str(), 0600);
 
     if (c.exit_status < 0) {
       EXPECT_EQ(run.signal, SIGKILL);
@@ -235,7 +253,8 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     } else {
       // Each report line names the failure, and one names the file or the
       // console concerned.
-      EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(with_dir(c.names)), std::string::npos)
+          << run.err;
       for (std::size_t at = 0; at < run.err.size();) {
         EXPECT_EQ(run.err.compare(at, 13, "change_case: "), 0) << run.err;
         const std::size_t end = run.err.find("\r\n", at);
@@ -285,10 +304,11 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
           expected.erase(0, sizeof kEntry - 1);
         }
         EXPECT_EQ(text, expected);
-        if (c.input_mode != 0) {
+        if (c.input_mode >= 0) {
           struct stat info {};
           ASSERT_EQ(::stat(output.c_str(), &info), 0);
-          EXPECT_EQ(info.st_mode & 0777, c.input_mode & ~umask_bits);
+          EXPECT_EQ(info.st_mode & 0777,
+                    static_cast<mode_t>(c.input_mode) & ~umask_bits);
         }
         break;
       }
