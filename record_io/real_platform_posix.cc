@@ -234,7 +234,13 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
     fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    reason = reason_of(errno);
+    const int error = errno;
+    struct stat link {};
+    // "No such file" would hide that a link stands there.
+    reason = error == ENOENT && ::lstat(name.c_str(), &link) == 0 &&
+                     S_ISLNK(link.st_mode)
+                 ? "a link to nothing"
+                 : reason_of(error);
     return nullptr;
   }
   struct stat info {};
