@@ -19,7 +19,6 @@ IoStatus StringSource::read(char* buffer, std::size_t capacity,
 
 bool StringSink::write(const char* data, std::size_t size) {
   if (closed_) return false;
-  if (fail_after_ > 0 && text_.size() + size > fail_after_) return false;
   text_.append(data, size);
   return true;
 }
@@ -37,6 +36,6 @@ bool ForwardingSink::write(const char* data, std::size_t size) {
   return !failed_;
 }
 
-bool ForwardingSink::close() { return target_.close() && !failed_; }
+bool ForwardingSink::close() { return !failed_ && target_.close(); }
 
 }  // namespace exfor::testing

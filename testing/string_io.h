@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -29,12 +28,9 @@ class StringSource : public ByteSource {
   std::size_t position_ = 0;
 };
 
-/// Collects what is written. With `fail_after` > 0 a write that would take
-/// the total past that many bytes fails.
+/// Collects what is written.
 class StringSink : public ByteSink {
  public:
-  explicit StringSink(std::size_t fail_after = 0) : fail_after_(fail_after) {}
-
   bool write(const char* data, std::size_t size) override;
   bool close() override;
 
@@ -43,27 +39,23 @@ class StringSink : public ByteSink {
 
  private:
   std::string text_;
-  std::size_t fail_after_;
   bool closed_ = false;
 };
 
-/// Passes writes on to another sink: one that the test keeps, so that what
-/// reached it can be read after the file that owned this sink is gone, or
-/// one that it owns. With `fail_after` > 0 the write that would take the
-/// total past that many bytes fails, and so does every later one and the
-/// close, as on a disk that went bad.
+/// Passes writes on to a sink that the test keeps, so that what reached it
+/// can be read after the file that owned this sink is gone. With
+/// `fail_after` > 0 it is the failing sink of the tests: the write that would
+/// take the total past that many bytes fails, and so does every later one
+/// and the close, as on a disk that went bad.
 class ForwardingSink : public ByteSink {
  public:
   explicit ForwardingSink(ByteSink& target, std::size_t fail_after = 0)
       : target_(target), fail_after_(fail_after) {}
-  ForwardingSink(std::unique_ptr<ByteSink> owned, std::size_t fail_after)
-      : owned_(std::move(owned)), target_(*owned_), fail_after_(fail_after) {}
 
   bool write(const char* data, std::size_t size) override;
   bool close() override;
 
  private:
-  std::unique_ptr<ByteSink> owned_;
   ByteSink& target_;
   std::size_t fail_after_;
   std::size_t written_ = 0;

@@ -13,6 +13,7 @@
 namespace exfor {
 namespace {
 
+using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
 
@@ -216,7 +217,8 @@ TEST(Console, OutputIsKeptAndWriteErrorsReported) {
   }  // the destructor passes on what is held
   EXPECT_EQ(output.text(), "first" + kEnd + "      1" + kEnd);
 
-  StringSink failing(3);
+  StringSink target;
+  ForwardingSink failing(target, 3);
   {
     Console console(input, failing);
     console.write_line("too much");

@@ -37,8 +37,9 @@ InputFile input_of(std::string text, std::size_t chunk = 65536) {
                    "in.txt");
 }
 
-std::unique_ptr<ByteSink> forward_to(StringSink& sink) {
-  return std::make_unique<ForwardingSink>(sink);
+std::unique_ptr<ByteSink> forward_to(StringSink& sink,
+                                     std::size_t fail_after = 0) {
+  return std::make_unique<ForwardingSink>(sink, fail_after);
 }
 
 TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
@@ -280,8 +281,8 @@ TEST(WriteRecord, RecordsGoBackExactlyWithCarriageReturnAndLineFeed) {
 TEST(OutputFile, WriteErrorsAreReported) {
   {
     // The buffered lines fail only when they are passed on at close.
-    StringSink sink(10);
-    OutputFile output(forward_to(sink), "out.exf");
+    StringSink sink;
+    OutputFile output(forward_to(sink, 10), "out.exf");
     output.write_line("0123456789");
     try {
       output.close();
@@ -294,8 +295,8 @@ TEST(OutputFile, WriteErrorsAreReported) {
   }
   {
     // More than a buffer full fails while writing.
-    StringSink sink(1000);
-    OutputFile output(forward_to(sink), "out.exf");
+    StringSink sink;
+    OutputFile output(forward_to(sink, 1000), "out.exf");
     EXPECT_THROW(
         for (int i = 0; i < 10000; ++i) output.write_line(std::string(78, 'x')),
         Failure);
@@ -319,9 +320,9 @@ TEST(OutputFile, WithoutCloseTheSinkIsNeverClosed) {
   EXPECT_EQ(sink.text(), "kept\r\n");
   EXPECT_FALSE(sink.closed());
 
-  StringSink failing(2);
+  StringSink failing;
   {
-    OutputFile output(forward_to(failing), "out.exf");
+    OutputFile output(forward_to(failing, 2), "out.exf");
     output.write_line("lost");
   }  // must not throw
   EXPECT_EQ(failing.text(), "");
