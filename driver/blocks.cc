@@ -141,8 +141,12 @@ BlockEnd run_author_block(PassContext& pass) {
       lower(pass, surname + 1, name_end);
       start = name_end + 1;
     }
+    // The text after the list is lowered from the second column after the
+    // ")": the column right after it, normally a blank, keeps what it holds.
     if (close < length) lower(pass, close + 2, length);
   });
+  // At the end of the input the run is over and nothing is lowered again, so
+  // AUTHOR_MODE is cleared only when the block ends at another record.
   if (end == BlockEnd::end_of_cycle) pass.state.AUTHOR_MODE = false;
   return end;
 }
@@ -175,6 +179,9 @@ BlockEnd run_history_block(PassContext& pass) {
     if (close > 0 && close < length) lower(pass, close, length);
     insert_year(record, 13);
   });
+  // Every HISTORY block of the first subentry gets its own stamp right after
+  // it, so two blocks there get two; a block that the end of the input cuts
+  // off gets none.
   if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
     WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);
   }

@@ -60,15 +60,10 @@ InputNaming name_files(std::string_view typed,
     naming.input_name += typed;
   }
 
-  const std::size_t dot = first_dot(naming.input_name, style);
-  if (dot == std::string::npos) {
-    naming.stem_length = naming.input_name.size();
+  if (first_dot(naming.input_name, style) == std::string::npos) {
     naming.input_name += ".txt";
-  } else {
-    naming.stem_length = dot;
   }
   naming.ACC_NUM = acc_num_of(naming.input_name, style);
-  naming.output_name = output_name_for(naming.input_name, style);
   return naming;
 }
 

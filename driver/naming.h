@@ -15,13 +15,8 @@ namespace exfor {
 struct InputNaming {
   /// The input name, of any length; NAME_LEN is its size.
   std::string input_name;
-  /// Number of characters of the input name before the first "." of its
-  /// file-name part.
-  std::size_t stem_length = 0;
   /// ACC_NUM of the input name (see acc_num_of); empty when it has none.
   std::string ACC_NUM;
-  /// The folder part, the file-name part up to its first ".", and ".exf".
-  std::string output_name;
 };
 
 /// Where the file-name part of `name` begins: after the last separator ("/";
@@ -31,8 +26,7 @@ std::size_t file_name_start(std::string_view name, PathStyle style);
 
 /// Builds the input name from `typed` (relative names are put behind
 /// `directory` and the separator; with no directory they are used as typed),
-/// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM
-/// and the output name.
+/// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM.
 InputNaming name_files(std::string_view typed,
                        const std::optional<std::string>& directory,
                        PathStyle style);

@@ -55,9 +55,10 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
     WRITE_FIELDS(output, Layout::new_entry, pass.fields);
-    // The old ENTRY record is dropped; any other first record is dispatched.
+    // HOLD_COUNT 0 lets the first cycle read over the old ENTRY record, so it
+    // is dropped; 2 makes any other first record a look-ahead record, which
+    // the first cycle dispatches without a read.
     state.HOLD_COUNT = state.RECORD.columns_equal(1, "ENTRY") ? 0 : 2;
-    state.SUB_COUNT = 0;
   }
   while (input_goes_on) {
     note_endentry(state);

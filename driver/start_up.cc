@@ -27,6 +27,8 @@ StartUp start_up(Platform& platform, Console& console) {
   console.CONSOLE_LINE({ConsoleItem::int16(result.date.year),
                         ConsoleItem::int16(result.date.month),
                         ConsoleItem::int16(result.date.day)});
+  // The second line is the code of "." (46), the character that the naming
+  // rules look for; it is part of the dialogue, so it stays byte for byte.
   console.CONSOLE_LINE({ConsoleItem::int32('.')});
 
   std::optional<std::string> directory = platform.current_directory();
@@ -48,16 +50,13 @@ StartUp start_up(Platform& platform, Console& console) {
   // ACC_NUM and the output name come from the file that was found, which
   // may be a name typed again.
   const PathStyle style = platform.path_style();
-  result.input_name = without_trailing_blanks(input_name);
-  result.ACC_NUM = acc_num_of(result.input_name, style);
-  if (result.ACC_NUM.empty()) {
-    refuse_short_stem(result.input_name);
-  }
-  result.output_name =
-      without_trailing_blanks(output_name_for(result.input_name, style));
+  const std::string found(without_trailing_blanks(input_name));
+  result.ACC_NUM = acc_num_of(found, style);
+  if (result.ACC_NUM.empty()) refuse_short_stem(found);
+  const std::string output_name(
+      without_trailing_blanks(output_name_for(found, style)));
 
-  ConversionFiles files =
-      open_conversion_files(platform, result.input_name, result.output_name);
+  ConversionFiles files = open_conversion_files(platform, found, output_name);
   result.input = std::move(files.input);
   result.output = std::move(files.output);
   return result;

@@ -15,8 +15,6 @@ namespace exfor {
 struct StartUp {
   Date date;                // read from the clock once
   std::string ACC_NUM;      // from the name of the file that is converted
-  std::string input_name;   // as used, trailing blanks removed
-  std::string output_name;  // as used, trailing blanks removed
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
 };

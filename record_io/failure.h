@@ -12,7 +12,6 @@ enum class FailureKind {
   read_error,       // reading a file or the console failed
   write_error,      // writing a file or the console failed
   line_too_long,    // an input line holds more than 80 characters
-  not_found,        // a file that must exist does not
   open_failed,      // opening or creating a file failed
   remove_failed,    // an old output file could not be removed
   bad_name,         // a file name the tool cannot use

@@ -52,9 +52,9 @@ class Record {
                                 literal.size()) == literal;
   }
 
-  /// Direct access for the scanners; index 0 is column 1.
+  /// The 80 columns for the case engine, which copies them out and back in
+  /// whole; index 0 is column 1.
   char* data() { return chars_.data(); }
-  const char* data() const { return chars_.data(); }
 
  private:
   std::array<char, kColumns> chars_{};

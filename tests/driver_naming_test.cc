@@ -24,10 +24,7 @@ void check(const NamingCase& c, PathStyle style) {
   InputNaming naming = name_files(c.typed, c.directory, style);
   EXPECT_EQ(naming.input_name, c.input_name);
   EXPECT_EQ(naming.ACC_NUM, c.ACC_NUM);
-  EXPECT_EQ(naming.output_name, c.output_name);
-  EXPECT_EQ(naming.stem_length,
-            naming.input_name.find('.', file_name_start(naming.input_name,
-                                                        style)));
+  EXPECT_EQ(output_name_for(naming.input_name, style), c.output_name);
 }
 
 TEST(NameFiles, WindowsStyle) {
@@ -133,7 +130,8 @@ TEST(NameFiles, NamesLongerThanEightyCharactersAreBuiltWhole) {
   InputNaming naming = name_files("10001", directory, PathStyle::posix);
   EXPECT_EQ(naming.input_name, directory + "/10001.txt");
   EXPECT_EQ(naming.ACC_NUM, "10001");
-  EXPECT_EQ(naming.output_name, directory + "/10001.exf");
+  EXPECT_EQ(output_name_for(naming.input_name, PathStyle::posix),
+            directory + "/10001.exf");
 
   const std::string typed(100, 'x');
   naming = name_files(typed, std::string("/w"), PathStyle::posix);

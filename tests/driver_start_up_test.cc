@@ -73,8 +73,6 @@ TEST(StartUp, OpensTheConvertedFileAndItsOutputBesideIt) {
     EXPECT_EQ(result.date.year, 2027);
     EXPECT_EQ(result.date.day, 9);
     EXPECT_EQ(result.ACC_NUM, c.ACC_NUM);
-    EXPECT_EQ(result.input_name, c.input);
-    EXPECT_EQ(result.output_name, c.output);
     ASSERT_NE(result.input, nullptr);
     ASSERT_NE(result.output, nullptr);
     EXPECT_EQ(result.input->name(), c.input);
