@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "driver/new_records.h"
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/record.h"
-#include "driver/new_records.h"
 #include "record_io/record_io.h"
 
 namespace exfor {

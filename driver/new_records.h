@@ -23,7 +23,7 @@ enum class Layout {
 struct FieldValues {
   std::string_view ACC_NUM;  // exactly 5 characters where a layout uses it
   Date date;
-  std::int32_t count = 0;    // the subentry count of new_subent
+  std::int32_t count = 0;  // the subentry count of new_subent
 };
 
 /// The line that `layout` makes of `values`, without the line end.

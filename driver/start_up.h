@@ -13,8 +13,8 @@ namespace exfor {
 
 /// Everything start-up hands to the conversion pass; fixed from then on.
 struct StartUp {
-  Date date;                // read from the clock once
-  std::string ACC_NUM;      // from the name of the file that is converted
+  Date date;            // read from the clock once
+  std::string ACC_NUM;  // from the name of the file that is converted
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
 };

@@ -95,9 +95,9 @@ class Platform {
   /// one step (a file or link at `name` is replaced, never written through).
   /// A sink destroyed without a successful close, or whose close fails,
   /// removes its temporary. nullptr (and `reason`) on failure.
-  virtual std::unique_ptr<ByteSink> create_replacement(
-      const std::string& name, const std::string& like,
-      std::string& reason) = 0;
+  virtual std::unique_ptr<ByteSink> create_replacement(const std::string& name,
+                                                       const std::string& like,
+                                                       std::string& reason) = 0;
 
   virtual ByteSource& console_input() = 0;
   virtual ByteSink& console_output() = 0;

@@ -29,7 +29,9 @@ class Record {
 
   /// The character in column `c`, 1 <= c <= 80.
   char column(int c) const { return chars_[static_cast<std::size_t>(c - 1)]; }
-  void set_column(int c, char ch) { chars_[static_cast<std::size_t>(c - 1)] = ch; }
+  void set_column(int c, char ch) {
+    chars_[static_cast<std::size_t>(c - 1)] = ch;
+  }
 
   /// Count of characters of the current record.
   std::int32_t RECORD_LEN() const { return length_; }
@@ -40,7 +42,9 @@ class Record {
     return {chars_.data(), static_cast<std::size_t>(length_)};
   }
   /// All 80 columns: what the console echo shows.
-  std::string_view all_columns() const { return {chars_.data(), chars_.size()}; }
+  std::string_view all_columns() const {
+    return {chars_.data(), chars_.size()};
+  }
 
   /// True when the columns from `first` on read exactly `literal`; columns
   /// past 80 never match.

@@ -14,10 +14,10 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
   StringSource console_input("");
   PassRun run;
   {
-    InputFile in(std::make_unique<StringSource>(std::string(input),
-                                                faults.read_chunk,
-                                                faults.read_fail_after),
-                 std::string(kPassInputName));
+    InputFile in(
+        std::make_unique<StringSource>(std::string(input), faults.read_chunk,
+                                       faults.read_fail_after),
+        std::string(kPassInputName));
     OutputFile out(
         std::make_unique<ForwardingSink>(output, faults.write_fail_after),
         std::string(kPassOutputName));

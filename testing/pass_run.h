@@ -34,8 +34,8 @@ inline constexpr std::string_view kEndentry = "ENDENTRY";
 
 /// What one run of the pass left behind.
 struct PassRun {
-  std::string output;   // the bytes that reached the output file
-  std::string console;  // the bytes of the echo
+  std::string output;              // the bytes that reached the output file
+  std::string console;             // the bytes of the echo
   std::optional<Failure> failure;  // set when the pass threw a Failure
 };
 
@@ -56,8 +56,7 @@ struct PassFaults {
 /// from 12345.txt and writing to 12345.exf. Exceptions other than Failure
 /// pass through.
 PassRun run_pass(std::string_view input, const PassFaults& faults = {},
-                 std::string_view ACC_NUM = kPassAccNum,
-                 Date date = kPassDate);
+                 std::string_view ACC_NUM = kPassAccNum, Date date = kPassDate);
 
 /// Records as lines ending in a line feed, as an input file holds them.
 std::string input_lines(const std::vector<std::string_view>& records);
