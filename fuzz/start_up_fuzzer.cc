@@ -1,8 +1,9 @@
 // Fuzz target: arbitrary bytes as the console input of the whole tool, on a
 // platform in memory with a few files, directories and links. Whatever is
 // typed, the tool ends with status 0 or with one error report and status 1,
-// keeps its console lines within 80 characters, and never changes or
-// removes anything but the old output of the input file it converts.
+// keeps its console lines within 80 characters, leaves no temporary file,
+// and never changes or removes anything but the old output of the input
+// file it converts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -67,10 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const int status = exfor::CONV_MAIN(platform);
 
-  const std::string& errors = platform.error_text();
+  // The error output holds a line for each name that could not be opened
+  // while the tool asked again, then, for status 1, the one error report.
+  std::string errors = platform.error_text();
+  for (std::size_t end = errors.find("\r\n");
+       end != std::string::npos &&
+       errors.rfind("change_case: cannot open ", 0) == 0 &&
+       (status == 0 || end + 2 < errors.size());
+       end = errors.find("\r\n")) {
+    errors.erase(0, end + 2);
+  }
   if (status == 0) {
     if (!errors.empty()) finding("status 0 with an error report: " + errors);
-    if (platform.created().size() != 1)
+    // The output is written under a temporary name and renamed when whole.
+    if (platform.temporaries().size() != 1)
       finding("status 0 without one output file");
   } else if (status == 1) {
     if (errors.compare(0, 13, "change_case: ") != 0 ||
@@ -81,23 +92,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     finding("exit status " + std::to_string(status));
   }
   if (!platform.all_created_closed()) finding("an output file was left open");
-
-  // Only the old output of a file that was opened as the input may go.
-  for (const std::string& removed : platform.removed()) {
-    bool belongs = false;
-    for (const std::string& opened : platform.opened()) {
-      belongs = belongs || (opened != removed && output_of(opened) == removed);
-    }
-    if (!belongs || removed == "/work/same1.exf") finding("removed " + removed);
+  for (const std::string& temporary : platform.temporaries()) {
+    if (!ends_with(temporary, ".exf.part")) finding("created " + temporary);
+    if (platform.exists(temporary)) finding("left " + temporary);
   }
   for (const std::string& created : platform.created()) {
     if (!ends_with(created, ".exf")) finding("created " + created);
   }
+
+  // Only the old output of a file that was opened as the input may go or
+  // change.
+  const auto may_go = [&](const std::string& name) {
+    if (name == "/work/same1.exf") return false;
+    for (const std::string& opened : platform.opened()) {
+      if (opened != name && output_of(opened) == name) return true;
+    }
+    return false;
+  };
+  for (const std::string& removed : platform.removed()) {
+    if (!may_go(removed)) finding("removed " + removed);
+  }
   for (const auto& [name, contents] : initial_files()) {
-    if (ends_with(name, ".exf")) continue;
     auto now = platform.files().find(name);
-    if (now == platform.files().end() || now->second != contents) {
-      finding("changed or removed the input " + name);
+    if ((now == platform.files().end() || now->second != contents) &&
+        !(ends_with(name, ".exf") && may_go(name))) {
+      finding("changed or removed " + name);
     }
   }
 
