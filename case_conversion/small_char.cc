@@ -21,11 +21,9 @@ constexpr int kColumns = Record::kColumns;
 constexpr int kLongestForm = 6;
 using Text = std::array<unsigned char, kColumns + kLongestForm + 2>;
 
-constexpr bool counts_as_letter(unsigned char ch) { return ch >= 65; }
-
-constexpr unsigned char raised(unsigned char ch) {
-  return static_cast<unsigned char>(ch - 32);
-}
+/// The neighbour tests count every code from "A" up as a letter: the
+/// letters, but also "[", "^", "{", "~" and the codes from 127 on.
+constexpr bool code_from_capital_a_up(unsigned char ch) { return ch >= 'A'; }
 
 template <std::size_t N>
 constexpr bool no_code_zero(const std::array<FormPair, N>& table) {
@@ -40,26 +38,22 @@ static_assert(no_code_zero(FORM_THREE) && no_code_zero(FORM_FOUR) &&
                   no_code_zero(FORM_FIVE) && no_code_zero(FORM_SIX),
               "code 0 marks the columns outside the record");
 
-// Element symbols as look-ups: the bit of a lower-case letter, and for each
-// first letter the bits of the second letters that make a two-letter symbol.
-// Since the symbols are distinct and lower case, at most one of them matches
-// at a column, and once its first letter is raised (or a fix-up has run) no
-// later one can; one look-up stands for the scan of the whole table.
+using CodeSet = std::array<bool, 256>;
+
+// Element symbols as look-ups. The symbols are distinct and lower case, so
+// at most one of them matches at a column, and once its first letter is
+// raised (or a fix-up has run) no later one can: one look-up stands for the
+// scan of the whole table.
 struct ElementLookup {
-  std::array<std::uint32_t, 256> letter_bit{};
-  std::array<std::uint32_t, 256> two_second{};
-  std::array<bool, 256> one{};
+  std::array<std::array<bool, 26>, 26> two{};  // [first - 'a'][second - 'a']
+  CodeSet one{};
 };
 
 constexpr ElementLookup make_element_lookup() {
   ElementLookup lookup;
-  for (char ch = 'a'; ch <= 'z'; ++ch) {
-    lookup.letter_bit[static_cast<unsigned char>(ch)] = std::uint32_t{1}
-                                                        << (ch - 'a');
-  }
   for (std::string_view symbol : ELEM_TWO) {
-    lookup.two_second[static_cast<unsigned char>(symbol[0])] |=
-        lookup.letter_bit[static_cast<unsigned char>(symbol[1])];
+    lookup.two[static_cast<std::size_t>(symbol[0] - 'a')]
+              [static_cast<std::size_t>(symbol[1] - 'a')] = true;
   }
   for (std::string_view symbol : ELEM_ONE) {
     lookup.one[static_cast<unsigned char>(symbol[0])] = true;
@@ -69,147 +63,28 @@ constexpr ElementLookup make_element_lookup() {
 
 constexpr ElementLookup kElements = make_element_lookup();
 
-// The entries of the four form tables share one 64-bit set, each table at
-// its own offset.
-constexpr int kThreeOffset = 0;
-constexpr int kFourOffset = kThreeOffset + static_cast<int>(FORM_THREE.size());
-constexpr int kFiveOffset = kFourOffset + static_cast<int>(FORM_FOUR.size());
-constexpr int kSixOffset = kFiveOffset + static_cast<int>(FORM_FIVE.size());
-static_assert(kSixOffset + FORM_SIX.size() <= 64, "one bit per form");
+constexpr bool lower_case(unsigned char ch) { return ch >= 'a' && ch <= 'z'; }
 
-// For each of the first three characters of a form and each character code,
-// the forms that have that character there. Their conjunction over columns
-// c, c+1 and c+2 leaves the few forms worth comparing at start column c.
-using FormFilter = std::array<std::array<std::uint64_t, 256>, 3>;
+bool two_letter_symbol(unsigned char first, unsigned char second) {
+  return lower_case(first) && lower_case(second) &&
+         kElements.two[first - 'a'][second - 'a'];
+}
 
+/// The characters that begin an old form of `table`: at any other start
+/// column none of its entries can match.
 template <std::size_t N>
-constexpr void add_forms(FormFilter& filter,
-                         const std::array<FormPair, N>& table, int offset) {
-  for (std::size_t k = 0; k < N; ++k) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      filter[i][static_cast<unsigned char>(table[k].old_form[i])] |=
-          std::uint64_t{1} << (static_cast<std::size_t>(offset) + k);
-    }
+constexpr CodeSet first_characters(const std::array<FormPair, N>& table) {
+  CodeSet starts{};
+  for (const FormPair& pair : table) {
+    starts[static_cast<unsigned char>(pair.old_form[0])] = true;
   }
+  return starts;
 }
 
-constexpr FormFilter make_form_filter() {
-  FormFilter filter{};
-  add_forms(filter, FORM_THREE, kThreeOffset);
-  add_forms(filter, FORM_FOUR, kFourOffset);
-  add_forms(filter, FORM_FIVE, kFiveOffset);
-  add_forms(filter, FORM_SIX, kSixOffset);
-  return filter;
-}
-
-constexpr FormFilter kFormFilter = make_form_filter();
-
-// Index of the lowest set bit, by a de Bruijn multiplication.
-constexpr std::uint64_t kDeBruijn = 0x022fdd63cc95386dULL;
-
-constexpr std::array<int, 64> make_bit_index() {
-  std::array<int, 64> index{};
-  for (int i = 0; i < 64; ++i) {
-    index[((std::uint64_t{1} << i) * kDeBruijn) >> 58] = i;
-  }
-  return index;
-}
-
-constexpr std::array<int, 64> kBitIndex = make_bit_index();
-
-constexpr bool bit_index_is_complete() {
-  for (int i = 0; i < 64; ++i) {
-    if (kBitIndex[((std::uint64_t{1} << i) * kDeBruijn) >> 58] != i) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(bit_index_is_complete(), "kDeBruijn is a de Bruijn sequence");
-
-constexpr int lowest_bit(std::uint64_t bits) {
-  return kBitIndex[((bits & (~bits + 1)) * kDeBruijn) >> 58];
-}
-
-// A set of columns 0 to 127.
-class ColumnSet {
- public:
-  static constexpr int kNone = 1000;
-
-  ColumnSet() = default;
-  explicit ColumnSet(const std::array<std::uint64_t, 2>& words)
-      : words_(words) {}
-
-  void put(int c, bool member) {
-    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    words_[c >> 6] = (words_[c >> 6] & ~bit) | (member ? bit : 0);
-  }
-
-  /// The first member from column c on, or kNone.
-  int next(int c) const {
-    if (c < 0) c = 0;
-    for (int word = c >> 6; word < 2; ++word) {
-      std::uint64_t bits = words_[static_cast<std::size_t>(word)];
-      if (word == c >> 6) bits &= ~std::uint64_t{0} << (c & 63);
-      if (bits != 0) return word * 64 + lowest_bit(bits);
-    }
-    return kNone;
-  }
-
- private:
-  std::array<std::uint64_t, 2> words_{};
-};
-
-// The forms that may match at each start column of the range, kept up to
-// date as replacements change the text, and the set of columns that have
-// any; the form steps visit only those columns.
-class FormCandidates {
- public:
-  FormCandidates(const Text& text, int from, int to) : from_(from), to_(to) {
-    std::array<std::uint64_t, 2> words{};
-    for (int word = 0; word < 2; ++word) {
-      const int low = from > word * 64 ? from : word * 64;
-      const int high = to < word * 64 + 63 ? to : word * 64 + 63;
-      // Gathered in a local: a store into the set at every column would be
-      // reloaded at the next.
-      std::uint64_t bits = 0;
-      for (int c = low; c <= high; ++c) {
-        const std::uint64_t forms = at(text, c);
-        forms_[c] = forms;
-        bits |= std::uint64_t{forms != 0} << (c & 63);
-      }
-      words[static_cast<std::size_t>(word)] = bits;
-    }
-    columns_ = ColumnSet(words);
-  }
-
-  /// Recomputes the start columns low to high, which a replacement in
-  /// columns low+2 to high changes.
-  void refresh(const Text& text, int low, int high) {
-    if (low < from_) low = from_;
-    if (high > to_) high = to_;
-    for (int c = low; c <= high; ++c) {
-      const std::uint64_t forms = at(text, c);
-      forms_[c] = forms;
-      columns_.put(c, forms != 0);
-    }
-  }
-
-  int next(int c) const { return columns_.next(c); }
-  std::uint64_t forms(int c) const { return forms_[c]; }
-
- private:
-  static std::uint64_t at(const Text& text, int c) {
-    return kFormFilter[0][text[c]] & kFormFilter[1][text[c + 1]] &
-           kFormFilter[2][text[c + 2]];
-  }
-
-  int from_;
-  int to_;
-  // Set for the columns from_ to to_ only; the others are never read.
-  std::array<std::uint64_t, kColumns + 1> forms_;
-  ColumnSet columns_;
-};
+constexpr CodeSet kThreeStarts = first_characters(FORM_THREE);
+constexpr CodeSet kFourStarts = first_characters(FORM_FOUR);
+constexpr CodeSet kFiveStarts = first_characters(FORM_FIVE);
+constexpr CodeSet kSixStarts = first_characters(FORM_SIX);
 
 // Step 1. The state is kept in a local: the writes into the text could
 // otherwise change it for the compiler.
@@ -222,24 +97,25 @@ void lower(Text& text, int first, int last, std::int32_t& case_state,
   const int to = last > kColumns ? kColumns : last;
   for (int c = from; c <= to; ++c) {
     const unsigned char ch = text[c];
-    if (ch == '.' && counts_as_letter(text[c - 1])) state = 1;
-    const bool upper = ch >= 'A' && ch <= 'Z';
-    const bool keep = upper & (state == 1);
-    text[c] = static_cast<unsigned char>(ch + ((upper & !keep) ? 32 : 0));
-    if (keep) state = 0;
+    if (ch == '.' && code_from_capital_a_up(text[c - 1])) state = 1;
+    if (ch >= 'A' && ch <= 'Z') {
+      if (state == 1) {
+        state = 0;
+      } else {
+        text[c] = static_cast<unsigned char>(ch + 32);
+      }
+    }
   }
   case_state = state;
 }
 
-// Step 2.
+// Step 2. An after test on a column past last is not made.
 void raise_elements(Text& text, int from, int to, int last) {
   for (int c = from; c <= to; ++c) {
-    const bool before = !counts_as_letter(text[c - 1]);
-    const unsigned char ch = text[c];
-    const bool two =
-        (kElements.two_second[ch] & kElements.letter_bit[text[c + 1]]) != 0;
-    if (two && before && (c + 2 > last || !counts_as_letter(text[c + 2]))) {
-      text[c] = raised(ch);
+    const bool before = !code_from_capital_a_up(text[c - 1]);
+    if (before && two_letter_symbol(text[c], text[c + 1]) &&
+        (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
+      text[c] = static_cast<unsigned char>(text[c] - 32);
       if (text[c] == 'E' && text[c + 1] == 'v') {
         text[c] = 'e';
         text[c + 1] = 'V';
@@ -249,34 +125,33 @@ void raise_elements(Text& text, int from, int to, int last) {
         text[c] = 'm';
       }
     }
-    if (kElements.one[text[c]] && before &&
-        (c + 1 > last || !counts_as_letter(text[c + 1]))) {
-      text[c] = raised(text[c]);
+    if (before && kElements.one[text[c]] &&
+        (c + 1 > last || !code_from_capital_a_up(text[c + 1]))) {
+      text[c] = static_cast<unsigned char>(text[c] - 32);
     }
   }
 }
 
-// Steps 4 to 7, one table each.
-template <std::size_t W, std::size_t N>
-void replace_forms(Text& text, const std::array<FormPair, N>& table, int offset,
-                   bool neighbour_tests, int from, int to, int last,
-                   FormCandidates& candidates) {
-  constexpr std::uint64_t kTableBits = (std::uint64_t{1} << N) - 1;
-  for (int c = candidates.next(from); c <= to; c = candidates.next(c + 1)) {
-    std::uint64_t forms = (candidates.forms(c) >> offset) & kTableBits;
-    // Entries in index order, each on the text as the ones before it left it.
-    for (std::size_t k = 0; (forms >> k) != 0; ++k) {
-      if (((forms >> k) & 1) == 0) continue;
-      const FormPair& pair = table[k];
-      if (std::memcmp(&text[c], pair.old_form.data(), W) != 0) continue;
-      if (neighbour_tests &&
-          (counts_as_letter(text[c - 1]) || (c + static_cast<int>(W) <= last &&
-                                             counts_as_letter(text[c + W])))) {
+// Steps 4 to 7, one table each: at each start column the entries in index
+// order, each on the text as the ones before it left it.
+template <std::size_t N>
+void replace_forms(Text& text, const std::array<FormPair, N>& table,
+                   const CodeSet& starts, bool neighbour_tests, int from,
+                   int to, int last) {
+  const int width = static_cast<int>(table[0].old_form.size());
+  for (int c = from; c <= to; ++c) {
+    if (!starts[text[c]]) continue;
+    for (const FormPair& pair : table) {
+      if (std::memcmp(&text[c], pair.old_form.data(), pair.old_form.size()) !=
+          0) {
         continue;
       }
-      std::memcpy(&text[c], pair.new_form.data(), W);
-      candidates.refresh(text, c - 2, c + static_cast<int>(W) - 1);
-      forms = (candidates.forms(c) >> offset) & kTableBits;
+      if (neighbour_tests &&
+          (code_from_capital_a_up(text[c - 1]) ||
+           (c + width <= last && code_from_capital_a_up(text[c + width])))) {
+        continue;
+      }
+      std::memcpy(&text[c], pair.new_form.data(), pair.new_form.size());
     }
   }
 }
@@ -300,15 +175,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    FormCandidates candidates(columns, from, to);
-    replace_forms<3>(columns, FORM_THREE, kThreeOffset, true, from, to, last,
-                     candidates);
-    replace_forms<4>(columns, FORM_FOUR, kFourOffset, false, from, to, last,
-                     candidates);
-    replace_forms<5>(columns, FORM_FIVE, kFiveOffset, false, from, to, last,
-                     candidates);
-    replace_forms<6>(columns, FORM_SIX, kSixOffset, true, from, to, last,
-                     candidates);
+    replace_forms(columns, FORM_THREE, kThreeStarts, true, from, to, last);
+    replace_forms(columns, FORM_FOUR, kFourStarts, false, from, to, last);
+    replace_forms(columns, FORM_FIVE, kFiveStarts, false, from, to, last);
+    replace_forms(columns, FORM_SIX, kSixStarts, true, from, to, last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
