@@ -50,7 +50,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
   });
 }
 
-TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
+TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
   expect_converted({
       {"initials",
        {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
@@ -58,20 +58,38 @@ TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
       {"blank after a comma",
        {"AUTHOR     (J.ALPHA, A.GAMMA)"},
        {"AUTHOR     (J.Alpha, A.Gamma)"}},
-      {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (ALpha)"}},
+      {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (Alpha)"}},
       {"words of a name",
        {"AUTHOR     (A.DE LO BETA)"},
-       {"AUTHOR     (A.De Lo BEta)"}},
+       {"AUTHOR     (A.De Lo Beta)"}},
+      {"names without initials",
+       {"AUTHOR     (ZHOU HONGYU,SUN SUXU)"},
+       {"AUTHOR     (Zhou Hongyu,Sun Suxu)"}},
+      // The full stop of "J." keeps no capital in the word after the blank.
+      {"an initial followed by a blank",
+       {"AUTHOR     (J. ALPHA,J. DE BETA)"},
+       {"AUTHOR     (J. Alpha,J. De Beta)"}},
+      {"initials of two letters keep one capital",
+       {"AUTHOR     (YU.P.GANGRSKY,KH.M.ALPHA,J.-P.DUPONT)"},
+       {"AUTHOR     (Yu.P.Gangrsky,Kh.M.Alpha,J.-P.Dupont)"}},
+      {"a hyphen or an apostrophe after a letter starts a part",
+       {"AUTHOR     (GADIOLI-ERBA,O'CONNOR,A.NGUYEN-LONG-DEN,B.ALPHA-)"},
+       {"AUTHOR     (Gadioli-Erba,O'Connor,A.Nguyen-Long-Den,B.Alpha-)"}},
       {"text after the list",
        {"AUTHOR     (J.ALPHA) ET AL"},
        {"AUTHOR     (J.Alpha) et al"}},
-      // Column 12 of a continuation record is skipped.
-      {"list going on in a continuation record",
-       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           B.DELTA)"},
-       {"AUTHOR     (J.Alpha,A.Gamma,", "           B.Delta)"}},
-      {"case state left at 1 by a title ending in an initial",
-       {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)"},
-       {"TITLE      Data of j.", "AUTHOR     (J.B.ALpha)"}},
+      // A continuation record starts its list in column 12 when a name
+      // starts there, and in column 13 otherwise.
+      {"list going on in continuation records",
+       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           SUN SUXU,WANG QI,",
+        "           B.DELTA,", "            C.EPSILON)"},
+       {"AUTHOR     (J.Alpha,A.Gamma,", "           Sun Suxu,Wang Qi,",
+        "           B.Delta,", "            C.Epsilon)"}},
+      {"a kept capital does not reach from the record before into the names",
+       {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)",
+        "TITLE      A TRANSLATION.", "AUTHOR     (ALPHA)"},
+       {"TITLE      Data of j.", "AUTHOR     (J.B.Alpha)",
+        "TITLE      A translation.", "AUTHOR     (Alpha)"}},
       {"record too short for a list",
        {"AUTHOR", "AUTHOR     ("},
        {"AUTHOR", "AUTHOR     ("}},
