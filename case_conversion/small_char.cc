@@ -70,21 +70,41 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
          kElements.two[first - 'a'][second - 'a'];
 }
 
-/// The characters that begin an old form of `table`: at any other start
-/// column none of its entries can match.
-template <std::size_t N>
-constexpr CodeSet first_characters(const std::array<FormPair, N>& table) {
-  CodeSet starts{};
-  for (const FormPair& pair : table) {
-    starts[static_cast<unsigned char>(pair.old_form[0])] = true;
+// A pair table as the form steps scan it: the forms as bytes side by side,
+// and for each character code the first entry whose old form begins with
+// it. The entries before that one cannot match at a column that holds the
+// code, and the text there changes only when an entry matches.
+template <std::size_t W, std::size_t N>
+struct FormScan {
+  std::array<std::array<unsigned char, W>, N> old_forms{};
+  std::array<std::array<unsigned char, W>, N> new_forms{};
+  std::array<std::uint8_t, 256> first_entry{};
+  bool neighbour_tests = false;
+};
+
+template <std::size_t W, std::size_t N>
+constexpr FormScan<W, N> make_scan(const std::array<FormPair, N>& table,
+                                   bool neighbour_tests) {
+  static_assert(N < 256, "entry numbers fit a byte");
+  FormScan<W, N> scan;
+  for (std::size_t code = 0; code < 256; ++code) {
+    scan.first_entry[code] = static_cast<std::uint8_t>(N);
   }
-  return starts;
+  for (std::size_t k = N; k-- > 0;) {
+    for (std::size_t i = 0; i < W; ++i) {
+      scan.old_forms[k][i] = static_cast<unsigned char>(table[k].old_form[i]);
+      scan.new_forms[k][i] = static_cast<unsigned char>(table[k].new_form[i]);
+    }
+    scan.first_entry[scan.old_forms[k][0]] = static_cast<std::uint8_t>(k);
+  }
+  scan.neighbour_tests = neighbour_tests;
+  return scan;
 }
 
-constexpr CodeSet kThreeStarts = first_characters(FORM_THREE);
-constexpr CodeSet kFourStarts = first_characters(FORM_FOUR);
-constexpr CodeSet kFiveStarts = first_characters(FORM_FIVE);
-constexpr CodeSet kSixStarts = first_characters(FORM_SIX);
+constexpr auto kThree = make_scan<3>(FORM_THREE, true);
+constexpr auto kFour = make_scan<4>(FORM_FOUR, false);
+constexpr auto kFive = make_scan<5>(FORM_FIVE, false);
+constexpr auto kSix = make_scan<6>(FORM_SIX, true);
 
 // Step 1. The state is kept in a local: the writes into the text could
 // otherwise change it for the compiler.
@@ -134,24 +154,20 @@ void raise_elements(Text& text, int from, int to, int last) {
 
 // Steps 4 to 7, one table each: at each start column the entries in index
 // order, each on the text as the ones before it left it.
-template <std::size_t N>
-void replace_forms(Text& text, const std::array<FormPair, N>& table,
-                   const CodeSet& starts, bool neighbour_tests, int from,
-                   int to, int last) {
-  const int width = static_cast<int>(table[0].old_form.size());
+template <std::size_t W, std::size_t N>
+void replace_forms(Text& text, const FormScan<W, N>& table, int from, int to,
+                   int last) {
+  constexpr int kWidth = static_cast<int>(W);
   for (int c = from; c <= to; ++c) {
-    if (!starts[text[c]]) continue;
-    for (const FormPair& pair : table) {
-      if (std::memcmp(&text[c], pair.old_form.data(), pair.old_form.size()) !=
-          0) {
-        continue;
-      }
-      if (neighbour_tests &&
+    unsigned char* at = &text[static_cast<std::size_t>(c)];
+    for (std::size_t k = table.first_entry[*at]; k < N; ++k) {
+      if (std::memcmp(at, table.old_forms[k].data(), W) != 0) continue;
+      if (table.neighbour_tests &&
           (code_from_capital_a_up(text[c - 1]) ||
-           (c + width <= last && code_from_capital_a_up(text[c + width])))) {
+           (c + kWidth <= last && code_from_capital_a_up(text[c + kWidth])))) {
         continue;
       }
-      std::memcpy(&text[c], pair.new_form.data(), pair.new_form.size());
+      std::memcpy(at, table.new_forms[k].data(), W);
     }
   }
 }
@@ -175,10 +191,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    replace_forms(columns, FORM_THREE, kThreeStarts, true, from, to, last);
-    replace_forms(columns, FORM_FOUR, kFourStarts, false, from, to, last);
-    replace_forms(columns, FORM_FIVE, kFiveStarts, false, from, to, last);
-    replace_forms(columns, FORM_SIX, kSixStarts, true, from, to, last);
+    replace_forms(columns, kThree, from, to, last);
+    replace_forms(columns, kFour, from, to, last);
+    replace_forms(columns, kFive, from, to, last);
+    replace_forms(columns, kSix, from, to, last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
