@@ -38,15 +38,13 @@ static_assert(no_code_zero(FORM_THREE) && no_code_zero(FORM_FOUR) &&
                   no_code_zero(FORM_FIVE) && no_code_zero(FORM_SIX),
               "code 0 marks the columns outside the record");
 
-using CodeSet = std::array<bool, 256>;
-
 // Element symbols as look-ups. The symbols are distinct and lower case, so
 // at most one of them matches at a column, and once its first letter is
 // raised (or a fix-up has run) no later one can: one look-up stands for the
 // scan of the whole table.
 struct ElementLookup {
   std::array<std::array<bool, 26>, 26> two{};  // [first - 'a'][second - 'a']
-  CodeSet one{};
+  std::array<bool, 256> one{};
 };
 
 constexpr ElementLookup make_element_lookup() {
@@ -70,41 +68,26 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
          kElements.two[first - 'a'][second - 'a'];
 }
 
-// A pair table as the form steps scan it: the forms as bytes side by side,
-// and for each character code the first entry whose old form begins with
-// it. The entries before that one cannot match at a column that holds the
-// code, and the text there changes only when an entry matches.
-template <std::size_t W, std::size_t N>
-struct FormScan {
-  std::array<std::array<unsigned char, W>, N> old_forms{};
-  std::array<std::array<unsigned char, W>, N> new_forms{};
-  std::array<std::uint8_t, 256> first_entry{};
-  bool neighbour_tests = false;
-};
-
-template <std::size_t W, std::size_t N>
-constexpr FormScan<W, N> make_scan(const std::array<FormPair, N>& table,
-                                   bool neighbour_tests) {
+/// For each character code, the first entry of `table` whose old form begins
+/// with it (N when none does). The entries before it cannot match at a column
+/// that holds the code, and the column changes only when an entry matches.
+template <std::size_t N>
+constexpr std::array<std::uint8_t, 256> first_entries(
+    const std::array<FormPair, N>& table) {
   static_assert(N < 256, "entry numbers fit a byte");
-  FormScan<W, N> scan;
-  for (std::size_t code = 0; code < 256; ++code) {
-    scan.first_entry[code] = static_cast<std::uint8_t>(N);
-  }
+  std::array<std::uint8_t, 256> first{};
+  for (std::uint8_t& entry : first) entry = static_cast<std::uint8_t>(N);
   for (std::size_t k = N; k-- > 0;) {
-    for (std::size_t i = 0; i < W; ++i) {
-      scan.old_forms[k][i] = static_cast<unsigned char>(table[k].old_form[i]);
-      scan.new_forms[k][i] = static_cast<unsigned char>(table[k].new_form[i]);
-    }
-    scan.first_entry[scan.old_forms[k][0]] = static_cast<std::uint8_t>(k);
+    first[static_cast<unsigned char>(table[k].old_form[0])] =
+        static_cast<std::uint8_t>(k);
   }
-  scan.neighbour_tests = neighbour_tests;
-  return scan;
+  return first;
 }
 
-constexpr auto kThree = make_scan<3>(FORM_THREE, true);
-constexpr auto kFour = make_scan<4>(FORM_FOUR, false);
-constexpr auto kFive = make_scan<5>(FORM_FIVE, false);
-constexpr auto kSix = make_scan<6>(FORM_SIX, true);
+constexpr auto kThreeFirst = first_entries(FORM_THREE);
+constexpr auto kFourFirst = first_entries(FORM_FOUR);
+constexpr auto kFiveFirst = first_entries(FORM_FIVE);
+constexpr auto kSixFirst = first_entries(FORM_SIX);
 
 // Step 1. The state is kept in a local: the writes into the text could
 // otherwise change it for the compiler.
@@ -152,22 +135,21 @@ void raise_elements(Text& text, int from, int to, int last) {
   }
 }
 
-// Steps 4 to 7, one table each: at each start column the entries in index
-// order, each on the text as the ones before it left it.
-template <std::size_t W, std::size_t N>
-void replace_forms(Text& text, const FormScan<W, N>& table, int from, int to,
-                   int last) {
-  constexpr int kWidth = static_cast<int>(W);
+// Steps 4 to 7, one table of forms of width W each: at each start column the
+// entries in index order, each on the text as the ones before it left it.
+template <int W, std::size_t N>
+void replace_forms(Text& text, const std::array<FormPair, N>& table,
+                   const std::array<std::uint8_t, 256>& first_entry,
+                   bool neighbour_tests, int from, int to, int last) {
   for (int c = from; c <= to; ++c) {
-    unsigned char* at = &text[static_cast<std::size_t>(c)];
-    for (std::size_t k = table.first_entry[*at]; k < N; ++k) {
-      if (std::memcmp(at, table.old_forms[k].data(), W) != 0) continue;
-      if (table.neighbour_tests &&
+    for (std::size_t k = first_entry[text[c]]; k < N; ++k) {
+      if (std::memcmp(&text[c], table[k].old_form.data(), W) != 0) continue;
+      if (neighbour_tests &&
           (code_from_capital_a_up(text[c - 1]) ||
-           (c + kWidth <= last && code_from_capital_a_up(text[c + kWidth])))) {
+           (c + W <= last && code_from_capital_a_up(text[c + W])))) {
         continue;
       }
-      std::memcpy(at, table.new_forms[k].data(), W);
+      std::memcpy(&text[c], table[k].new_form.data(), W);
     }
   }
 }
@@ -191,10 +173,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    replace_forms(columns, kThree, from, to, last);
-    replace_forms(columns, kFour, from, to, last);
-    replace_forms(columns, kFive, from, to, last);
-    replace_forms(columns, kSix, from, to, last);
+    replace_forms<3>(columns, FORM_THREE, kThreeFirst, true, from, to, last);
+    replace_forms<4>(columns, FORM_FOUR, kFourFirst, false, from, to, last);
+    replace_forms<5>(columns, FORM_FIVE, kFiveFirst, false, from, to, last);
+    replace_forms<6>(columns, FORM_SIX, kSixFirst, true, from, to, last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
