@@ -63,7 +63,7 @@ int lower_after_code(PassContext& pass, Record& record) {
 
 }  // namespace
 
-void insert_year(Record& record, int year_column) {
+void insert_century(Record& record, int year_column) {
   const int length = record.RECORD_LEN();
   // A year column behind the record (a code ending in a comma, a "(" left
   // in column 12 by a longer record) holds no year of this record.
@@ -205,7 +205,7 @@ BlockEnd run_reference_block(PassContext& pass) {
     const int close = lower_after_code(pass, record);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_year(record, year_column);
+    insert_century(record, year_column);
   });
 }
 
@@ -222,7 +222,7 @@ BlockEnd run_history_block(PassContext& pass) {
     // the code runs on past the record and nothing in it is free text.
     const int close = first_column_of(record, ')', 1, length);
     if (close > 0 && close < length) convert_case(pass, close, length);
-    insert_year(record, 13);
+    insert_century(record, 13);
   });
   if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
     WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);

@@ -136,6 +136,8 @@ TEST(SmallCharTest, ReplacesUnitsCrystalsAndFixedWords) {
       // "Gev" is what a kept first capital leaves of "GEV".
       {"TITLE      GEV BEAM OF 3.65 GEV. GEVA, GEVS", 12, kToEnd, kFull, 0,
        "TITLE      GeV beam of 3.65 GeV. Geva, gevs ", 0},
+      {"           3.65 GEV PROTONS, 17.9GEV/C", 12, kToEnd, kFull, 0,
+       "           3.65 GeV protons, 17.9GeV/C ", 0},
       {"           AT 90 DEG. IN THE C.M. SYSTEM", 12, kToEnd, kFull, 0,
        "           at 90 deg. In the C.M. System ", 0},
       {"           GRAM-ATOM. GRAM ATOM. MILLIBARN", 12, kToEnd, kFull, 0,
