@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "case_conversion/tables.h"
 
@@ -68,26 +69,36 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
          kElements.two[first - 'a'][second - 'a'];
 }
 
-/// For each character code, the first entry of `table` whose old form begins
-/// with it (N when none does). The entries before it cannot match at a column
-/// that holds the code, and the column changes only when an entry matches.
+/// Which entries of a form table are worth trying at a column. An entry can
+/// match only where the column holds the first character of its old form and
+/// the next column its second; the entries before the first one that begins
+/// with the column's character cannot match there, and the column changes
+/// only when an entry matches, so every entry after that one is tried.
+struct FormFilter {
+  std::array<std::uint8_t, 256> first_entry{};  // the table's size: none
+  std::array<bool, 256> second{};
+};
+
 template <std::size_t N>
-constexpr std::array<std::uint8_t, 256> first_entries(
-    const std::array<FormPair, N>& table) {
+constexpr FormFilter make_filter(const std::array<FormPair, N>& table) {
   static_assert(N < 256, "entry numbers fit a byte");
-  std::array<std::uint8_t, 256> first{};
-  for (std::uint8_t& entry : first) entry = static_cast<std::uint8_t>(N);
-  for (std::size_t k = N; k-- > 0;) {
-    first[static_cast<unsigned char>(table[k].old_form[0])] =
-        static_cast<std::uint8_t>(k);
+  FormFilter filter;
+  for (std::uint8_t& entry : filter.first_entry) {
+    entry = static_cast<std::uint8_t>(N);
   }
-  return first;
+  for (std::size_t k = N; k-- > 0;) {
+    const std::string_view old_form = table[k].old_form;
+    filter.first_entry[static_cast<unsigned char>(old_form[0])] =
+        static_cast<std::uint8_t>(k);
+    filter.second[static_cast<unsigned char>(old_form[1])] = true;
+  }
+  return filter;
 }
 
-constexpr auto kThreeFirst = first_entries(FORM_THREE);
-constexpr auto kFourFirst = first_entries(FORM_FOUR);
-constexpr auto kFiveFirst = first_entries(FORM_FIVE);
-constexpr auto kSixFirst = first_entries(FORM_SIX);
+constexpr FormFilter kThreeFilter = make_filter(FORM_THREE);
+constexpr FormFilter kFourFilter = make_filter(FORM_FOUR);
+constexpr FormFilter kFiveFilter = make_filter(FORM_FIVE);
+constexpr FormFilter kSixFilter = make_filter(FORM_SIX);
 
 // Step 1. The state is kept in a local: the writes into the text could
 // otherwise change it for the compiler.
@@ -139,10 +150,11 @@ void raise_elements(Text& text, int from, int to, int last) {
 // entries in index order, each on the text as the ones before it left it.
 template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
-                   const std::array<std::uint8_t, 256>& first_entry,
-                   bool neighbour_tests, int from, int to, int last) {
+                   const FormFilter& filter, bool neighbour_tests, int from,
+                   int to, int last) {
   for (int c = from; c <= to; ++c) {
-    for (std::size_t k = first_entry[text[c]]; k < N; ++k) {
+    if (!filter.second[text[c + 1]]) continue;
+    for (std::size_t k = filter.first_entry[text[c]]; k < N; ++k) {
       if (std::memcmp(&text[c], table[k].old_form.data(), W) != 0) continue;
       if (neighbour_tests &&
           (code_from_capital_a_up(text[c - 1]) ||
@@ -173,10 +185,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    replace_forms<3>(columns, FORM_THREE, kThreeFirst, true, from, to, last);
-    replace_forms<4>(columns, FORM_FOUR, kFourFirst, false, from, to, last);
-    replace_forms<5>(columns, FORM_FIVE, kFiveFirst, false, from, to, last);
-    replace_forms<6>(columns, FORM_SIX, kSixFirst, true, from, to, last);
+    replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, from, to, last);
+    replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, from, to, last);
+    replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, from, to, last);
+    replace_forms<6>(columns, FORM_SIX, kSixFilter, true, from, to, last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
