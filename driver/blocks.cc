@@ -48,9 +48,9 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
 }
 
 /// A code in parentheses from column 12 keeps its case and the free text
-/// after its closing ")" is lowered; a record without one is lowered from
-/// column 11. Gives the closing column, or 0 when there is no code.
-int lower_after_code(PassContext& pass, Record& record) {
+/// after its closing ")" is converted; a record without one is converted
+/// from column 11. Gives the closing column, or 0 when there is no code.
+int convert_after_code(PassContext& pass, Record& record) {
   const int length = record.RECORD_LEN();
   if (record.column(12) != '(') {
     convert_case(pass, 11, length);
@@ -202,7 +202,7 @@ BlockEnd run_reference_block(PassContext& pass) {
   // (the last field of "(57)" on a continuation record would be "7)").
   const bool exp_year = pass.state.RECORD.columns_equal(1, "EXP-YEAR");
   return run_block(pass, true, [&](Record& record) {
-    const int close = lower_after_code(pass, record);
+    const int close = convert_after_code(pass, record);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
     insert_century(record, year_column);
@@ -263,7 +263,7 @@ BlockEnd run_decay_data_block(PassContext& pass) {
 
 BlockEnd run_generic_block(PassContext& pass) {
   return run_block(pass, false,
-                   [&](Record& record) { lower_after_code(pass, record); });
+                   [&](Record& record) { convert_after_code(pass, record); });
 }
 
 }  // namespace exfor
