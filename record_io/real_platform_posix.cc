@@ -69,6 +69,22 @@ class DescriptorSink : public ByteSink {
     return true;
   }
 
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    if (fd_ < 0 || !owned_) return false;
+    while (size > 0) {
+      ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += n;
+      offset += static_cast<std::uint64_t>(n);
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
   // Nothing is buffered here. A file is closed; the standard streams stay
   // open for later writes.
   bool close() override {

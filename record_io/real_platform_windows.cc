@@ -137,6 +137,29 @@ class HandleSink : public ByteSink {
     return true;
   }
 
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    if (closed_ || !owned_ || !handle_.valid()) return false;
+    while (size > 0) {
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(size, chunk_));
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), data, wanted, &written, &at) ||
+          written == 0) {
+        return false;
+      }
+      data += written;
+      offset += written;
+      size -= written;
+    }
+    // A positioned write moves the file pointer; later writes append.
+    return SetFilePointerEx(handle_.get(), LARGE_INTEGER{}, nullptr, FILE_END) !=
+           0;
+  }
+
   // Nothing is buffered here. A file is closed; a standard handle stays
   // open for later writes, as on the other platforms.
   bool close() override {
