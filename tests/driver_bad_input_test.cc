@@ -38,12 +38,14 @@ struct BadInputCase {
   std::string output_name;
   Output output;
   // For Output::file: the expected bytes, where "<ENTRY>" stands for the
-  // new ENTRY record of accession number 12345 and the day of the run.
+  // new ENTRY record of accession number 12345 and the day of the run, and
+  // "<DATE>" for that day's eight digits.
   std::string output_text = {};
   std::string shown = {};  // a text that standard output must hold
 };
 
 constexpr char kEntry[] = "<ENTRY>";
+constexpr std::string_view kDate = "<DATE>";
 
 // "ENTRY     C      12345   " followed by the eight digits of a date.
 bool is_new_entry_line(const std::string& line) {
@@ -111,7 +113,7 @@ std::vector<BadInputCase> bad_input_cases() {
       {"an input line of 81 characters",
        {{"12345.txt", kOldEntry + long_line + "\r\nTITLE      NOT READ\r\n"}},
        {}, "12345\n", 1, "12345.txt, line 3", "12345.exf", Output::file,
-       std::string(kEntry) + "SUBENT    C   12345001\r\n"},
+       std::string(kEntry) + "SUBENT    C   12345001   <DATE>\r\n"},
       {"a line of 200 characters without a line end",
        {{"12345.txt", std::string(200, '\0')}}, {}, "12345\n", 1,
        "12345.txt, line 1", "12345.exf", Output::file, ""},
@@ -180,8 +182,13 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
           const std::size_t end = text.find("\r\n");
           ASSERT_NE(end, std::string::npos) << text;
           EXPECT_TRUE(is_new_entry_line(text.substr(0, end))) << text;
+          const std::string date = text.substr(end - 8, 8);
           text.erase(0, end + 2);
           expected.erase(0, sizeof kEntry - 1);
+          for (std::size_t at = expected.find(kDate); at != std::string::npos;
+               at = expected.find(kDate)) {
+            expected.replace(at, kDate.size(), date);
+          }
         }
         EXPECT_EQ(text, expected);
         break;
