@@ -609,7 +609,7 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
       return "an empty input must give only ENDENTRY";
     }
     if (run.failure && !out.empty()) return "a failing first read wrote output";
-  } else if (out.empty() || out[0] != kNewEntry) {
+  } else if (out.empty() || text_part(out[0]) != kNewEntry) {
     return "the output does not begin with the new ENTRY record";
   }
 
