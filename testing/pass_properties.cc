@@ -143,6 +143,21 @@ bool is_new_record(std::string_view line) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The count in the 11 columns from 0-based `from`, or -1 when they do not
+// hold blanks followed by digits.
+std::int64_t count_field(std::string_view line, std::size_t from) {
+  if (line.size() < from + 11) return -1;
+  std::size_t k = from;
+  while (k < from + 11 && line[k] == ' ') ++k;
+  if (k == from + 11) return -1;
+  std::int64_t value = 0;
+  for (; k < from + 11; ++k) {
+    if (!is_digit(line[k])) return -1;
+    value = value * 10 + (line[k] - '0');
+  }
+  return value;
+}
+
 // The line with the fields that the pass may change in a record it writes
 // masked: counts that hold blanks followed by digits (columns 12-22 of BIB,
 // ENDBIB and ENDSUBENT, 23-33 of BIB), a five-digit sequence number behind
@@ -151,14 +166,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string masked(std::string_view line) {
   std::string out(line);
   auto mask_count = [&](std::size_t from) {
-    if (out.size() < from + 11) return;
-    std::size_t k = from;
-    while (k < from + 11 && out[k] == ' ') ++k;
-    if (k == from + 11) return;
-    for (std::size_t i = k; i < from + 11; ++i) {
-      if (!is_digit(out[i])) return;
-    }
-    out.replace(from, 11, 11, '#');
+    if (count_field(line, from) >= 0) out.replace(from, 11, 11, '#');
   };
   if (line.substr(0, 3) == "BIB") {
     mask_count(11);
@@ -477,21 +485,6 @@ std::string check_subent_numbers(const std::vector<std::string_view>& in,
     last = number;
   }
   return {};
-}
-
-// The count in the 11 columns from 0-based `from`, or -1 when they do not
-// hold blanks followed by digits.
-std::int64_t count_field(std::string_view line, std::size_t from) {
-  if (line.size() < from + 11) return -1;
-  std::size_t k = from;
-  while (k < from + 11 && line[k] == ' ') ++k;
-  if (k == from + 11) return -1;
-  std::int64_t value = 0;
-  for (; k < from + 11; ++k) {
-    if (!is_digit(line[k])) return -1;
-    value = value * 10 + (line[k] - '0');
-  }
-  return value;
 }
 
 }  // namespace
