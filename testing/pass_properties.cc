@@ -534,9 +534,19 @@ std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) 
   return inconsistent;
 }
 
-// Counts that were true in the input stay true in the output.
+// Counts that were true in the input stay true in the output, where every
+// record that reads "SUBENT" surely starts a subentry and every one that
+// reads "ENDBIB" surely ends its bibliographic section (elsewhere the
+// sections of the pass are not those that the records seem to frame).
 std::string check_counts(const std::vector<std::string_view>& in,
                          const std::vector<std::string_view>& out) {
+  const std::vector<RecordFacts> facts = record_facts(in);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if ((in[i].substr(0, 6) == "SUBENT" && !facts[i].subent) ||
+        (in[i].substr(0, 6) == "ENDBIB" && facts[i].copy != Copy::first)) {
+      return {};
+    }
+  }
   if (inconsistent_bib_sections(in) == 0 && inconsistent_bib_sections(out) > 0) {
     return "a BIB section whose counts were true in the input is miscounted "
            "in the output";
