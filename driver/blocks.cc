@@ -22,10 +22,11 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   return 0;
 }
 
-/// Lower-cases columns `first` to `last` with the run's case state and mode.
+/// Lower-cases columns `first` to `last` with the run's case state and mode,
+/// within the text of the record (before an identification, up to column 66).
 void lower(PassContext& pass, int first, int last) {
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
-             pass.state.AUTHOR_MODE);
+             pass.state.AUTHOR_MODE, pass.state.output_layout.text_end);
 }
 
 /// The steps that every block runs for its keyword record and each

@@ -76,8 +76,9 @@ std::int32_t next_subentry_number(OutputLayout& layout, const Record& replaced);
 
 /// Runs `convert` on the record as if it ended at column 66 when it has an
 /// identification: columns 67 to 80 hold code 0 meanwhile, which the case
-/// engine and the scanners take for blanks that match nothing, and come back
-/// exactly as read; widening may then push only blanks out of column 66.
+/// engine and the scanners take for blanks that match nothing (`text_end`
+/// keeps the engine's closing blank out of them too), and come back exactly
+/// as read; widening may then push only blanks out of column 66.
 template <typename Convert>
 void convert_text_columns(OutputLayout& layout, Record& record,
                           Convert convert) {

@@ -233,10 +233,15 @@ bool converted_text(std::string_view in, std::string_view out,
 
 // The same for a whole record: before an identification only columns 1 to
 // 66 are converted and the identification comes out as read, but for its
-// sequence number and the counts.
+// sequence number and the counts. A converted record may have its counts
+// or NOSUBENT date changed too (a NOSUBENT or ENDSUBENT record in a
+// bibliographic section).
 bool converted_from(std::string_view in, std::string_view out) {
   if (copied_from(in, out)) return true;
-  if (!has_identification(in)) return converted_text(in, out, kColumns);
+  if (!has_identification(in)) {
+    return converted_text(in, out, kColumns) ||
+           converted_text(masked(in), masked(out), kColumns);
+  }
   if (out.size() != in.size() ||
       masked(in).substr(kTextEnd) != masked(out).substr(kTextEnd)) {
     return false;

@@ -135,6 +135,13 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
        {kEntry, id("TITLE      A" + std::string(47, 'a') + " 14 MeV", 2,
                    "C0255001"),
         "ENDENTRY"}},
+      // A form with a closing blank ends at column 66 only without one.
+      {"a form takes no closing blank from the identification",
+       {id("TITLE      " + std::string(50, 'A') + " DWBA", 2, "C0255001"),
+        "TITLE      " + std::string(50, 'A') + " DWBA"},
+       {kEntry, id("TITLE      A" + std::string(49, 'a') + " dwba", 2,
+                   "C0255001"),
+        "TITLE      A" + std::string(49, 'a') + " DWBA", "ENDENTRY"}},
       {"new ENTRY, SUBENT and stamp records; renumbering up to ENDSUBENT",
        {id("ENTRY            12345   19870101", 0, "12345000"),
         id("SUBENT        12345001   19870101", 1),
@@ -184,6 +191,11 @@ TEST(PassLayoutTest, SubentriesKeepTheirNumbersAndGetADate) {
        {kEntry, "NOSUBENT      12345002   19870101",
         "NOSUBENT      12345002    X870101",
         "NOSUBENT      12345002     87010", "ENDENTRY"}},
+      {"a NOSUBENT record in a bibliographic section: lowered and dated",
+       {"SUBENT", "BIB", "NOSUBENT      12345002     870101 X DETECTOR",
+        "ENDBIB"},
+       {kEntry, kSubent1, "BIB", "NOSUBENT      12345002   19870101 X detector",
+        kHistoryLine, "ENDBIB", "ENDENTRY"}},
   });
 }
 
