@@ -93,6 +93,20 @@ TEST_F(RealPlatformPosix, CreationNeverReplacesOrFollowsALink) {
   EXPECT_FALSE(reason.empty());
 }
 
+// The output file corrects its BIB record this way once it has left the
+// write buffer.
+TEST_F(RealPlatformPosix, BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
+  std::string reason;
+  auto sink = platform_.create_new(at("new.exf"), reason);
+  ASSERT_NE(sink, nullptr) << reason;
+  EXPECT_TRUE(sink->write("BIB   9\r\n", 9));
+  EXPECT_TRUE(sink->write_at(5, "10", 2));
+  EXPECT_TRUE(sink->write("END\r\n", 5));
+  EXPECT_TRUE(sink->close());
+  EXPECT_FALSE(sink->write_at(0, "X", 1));
+  EXPECT_EQ(testing::read_file(at("new.exf")), "BIB  10\r\nEND\r\n");
+}
+
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
   EXPECT_EQ(platform_.current_directory(), fs::current_path().string());
   Date date = platform_.local_date();

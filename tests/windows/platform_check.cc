@@ -70,6 +70,20 @@ void check_files(Platform& platform, const std::string& dir, Checks& checks) {
   checks.expect(read_all(platform, file) == bytes,
                 "a refused creation leaves the file as it was");
 
+  {
+    // The output file corrects its BIB record this way once it has left
+    // the write buffer.
+    const std::string patched = dir + "\\patched.txt";
+    std::unique_ptr<ByteSink> sink = platform.create_new(patched, reason);
+    checks.expect(sink && sink->write("BIB   9\r\n", 9) &&
+                      sink->write_at(5, "10", 2) && sink->write("END\r\n", 5) &&
+                      sink->close(),
+                  "bytes written are overwritten in place");
+    checks.expect(read_all(platform, patched) == "BIB  10\r\nEND\r\n",
+                  "writing goes on at the end after an overwrite");
+    platform.remove_file(patched, reason);
+    reason.clear();
+  }
   checks.expect(write_new(platform, other, "x"), "a second file");
   checks.expect(platform.same_file(file, file), "a name is its own file");
   checks.expect(platform.same_file(file, dir + "\\.\\DATA.TXT"),
