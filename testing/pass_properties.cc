@@ -278,6 +278,7 @@ enum class Copy { no, first, inside };
 
 struct RecordFacts {
   bool may_be_subent = false;  // columns 1 to 6 may read "SUBENT"
+  bool may_be_endbib = false;  // columns 1 to 6 may read "ENDBIB"
   bool subent = false;         // surely replaced by a new SUBENT record
   bool after_subent = false;   // surely copied by the SUBENT block
   Copy copy = Copy::no;        // in a stretch that surely is copied
@@ -300,6 +301,7 @@ std::vector<RecordFacts> record_facts(
     buffer.load(lines[i]);
     RecordFacts& fact = facts[i];
     fact.may_be_subent = buffer.may_read(0, "SUBENT");
+    fact.may_be_endbib = buffer.may_read(0, "ENDBIB");
     fact.subent = lines[i].substr(0, 6) == "SUBENT" && !before_may_be_subent;
     fact.after_subent = i > 0 && facts[i - 1].subent;
     if (copying && !fact.may_be_subent) {
@@ -540,15 +542,19 @@ std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) 
 }
 
 // Counts that were true in the input stay true in the output, where every
-// record that reads "SUBENT" surely starts a subentry and every one that
-// reads "ENDBIB" surely ends its bibliographic section (elsewhere the
+// record that reads "SUBENT" surely starts a subentry, every one that reads
+// "ENDBIB" surely ends its bibliographic section, and no other record can
+// do either through what earlier records left behind it (elsewhere the
 // sections of the pass are not those that the records seem to frame).
 std::string check_counts(const std::vector<std::string_view>& in,
                          const std::vector<std::string_view>& out) {
   const std::vector<RecordFacts> facts = record_facts(in);
   for (std::size_t i = 0; i < in.size(); ++i) {
-    if ((in[i].substr(0, 6) == "SUBENT" && !facts[i].subent) ||
-        (in[i].substr(0, 6) == "ENDBIB" && facts[i].copy != Copy::first)) {
+    const bool subent = in[i].substr(0, 6) == "SUBENT";
+    const bool endbib = in[i].substr(0, 6) == "ENDBIB";
+    if ((subent && !facts[i].subent) || (!subent && facts[i].may_be_subent) ||
+        (endbib && facts[i].copy != Copy::first) ||
+        (!endbib && facts[i].may_be_endbib && facts[i].copy == Copy::no)) {
       return {};
     }
   }
