@@ -522,9 +522,11 @@ std::size_t inconsistent_bib_sections(
 
 namespace {
 
-// The records of the ENDSUBENT counts: SUBENT to ENDSUBENT, both left out.
-std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) {
-  std::size_t inconsistent = 0;
+// The subentries of the lines: each SUBENT record with the ENDSUBENT record
+// that closes it, before any other SUBENT record.
+template <typename Visit>
+void for_each_subentry(const std::vector<std::string_view>& lines,
+                       Visit visit) {
   for (std::size_t s = 0; s < lines.size(); ++s) {
     if (lines[s].substr(0, 6) != "SUBENT") continue;
     std::size_t e = s + 1;
@@ -532,17 +534,55 @@ std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) 
            lines[e].substr(0, 6) != "SUBENT") {
       ++e;
     }
-    if (e == lines.size() || lines[e].substr(0, 9) != "ENDSUBENT") continue;
+    if (e < lines.size() && lines[e].substr(0, 9) == "ENDSUBENT") visit(s, e);
+  }
+}
+
+// The records of the ENDSUBENT counts: SUBENT to ENDSUBENT, both left out.
+std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) {
+  std::size_t inconsistent = 0;
+  for_each_subentry(lines, [&](std::size_t s, std::size_t e) {
     const std::int64_t closing = count_field(lines[e], 11);
     if (closing >= 0 && closing != static_cast<std::int64_t>(e - s - 1)) {
       ++inconsistent;
     }
-  }
+  });
   return inconsistent;
 }
 
-// Counts that were true in the input stay true in the output, where every
-// record that reads "SUBENT" surely starts a subentry, every one that reads
+// The five-digit sequence number behind an identification, or -1.
+std::int64_t sequence_number(std::string_view line) {
+  if (!has_identification(line) || line.size() < 79 ||
+      !std::all_of(line.begin() + 74, line.begin() + 79, is_digit)) {
+    return -1;
+  }
+  std::int64_t value = 0;
+  for (std::size_t k = 74; k < 79; ++k) value = value * 10 + (line[k] - '0');
+  return value;
+}
+
+// Subentries whose records all carry sequence numbers, but not numbered 1,
+// 2, 3 ... up to an ENDSUBENT record numbered 99999.
+std::size_t misnumbered_subentries(const std::vector<std::string_view>& lines) {
+  std::size_t misnumbered = 0;
+  for_each_subentry(lines, [&](std::size_t s, std::size_t e) {
+    bool numbered = true;
+    bool in_order = sequence_number(lines[e]) == 99999;
+    for (std::size_t k = s; k <= e && numbered; ++k) {
+      const std::int64_t sequence = sequence_number(lines[k]);
+      numbered = sequence >= 0;
+      if (k < e) {
+        in_order = in_order && sequence == static_cast<std::int64_t>(k - s + 1);
+      }
+    }
+    if (numbered && !in_order) ++misnumbered;
+  });
+  return misnumbered;
+}
+
+// Counts that were true in the input stay true in the output, and sequence
+// numbers that ran 1, 2, 3 ... in a subentry still do, where every record
+// that reads "SUBENT" surely starts a subentry, every one that reads
 // "ENDBIB" surely ends its bibliographic section, and no other record can
 // do either through what earlier records left behind it (elsewhere the
 // sections of the pass are not those that the records seem to frame).
@@ -565,6 +605,10 @@ std::string check_counts(const std::vector<std::string_view>& in,
   if (inconsistent_subentries(in) == 0 && inconsistent_subentries(out) > 0) {
     return "a subentry whose ENDSUBENT count was true in the input is "
            "miscounted in the output";
+  }
+  if (misnumbered_subentries(in) == 0 && misnumbered_subentries(out) > 0) {
+    return "a subentry whose sequence numbers ran 1, 2, 3 ... in the input "
+           "does not in the output";
   }
   return {};
 }

@@ -54,7 +54,8 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
 ///   dates aside), and before a record identification only columns 1 to 66
 ///   are converted;
 /// - new SUBENT records are dated and no number is written twice;
-/// - BIB, ENDBIB and ENDSUBENT counts that were true stay true;
+/// - BIB, ENDBIB and ENDSUBENT counts that were true stay true, and so do
+///   sequence numbers that ran 1, 2, 3 ... in a subentry;
 /// - the console shows only 80-column echoes, each beginning with an input
 ///   line that was read after the one echoed before.
 std::string check_pass_properties(std::string_view input, const PassRun& run);
