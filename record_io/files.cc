@@ -24,10 +24,11 @@ OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, std::string name)
 
 OutputFile::~OutputFile() {
   if (closed_) return;
-  // Keep what was written, as far as the sink lets us; errors have no one
-  // left to be reported to here.
+  // What was written still reaches the sink, but the sink is never closed
+  // here: a replacement sink then removes its temporary file, so a failed
+  // run leaves no cut file under the output name. Errors have no one left
+  // to be reported to.
   if (!buffer_.empty()) sink_->write(buffer_.data(), buffer_.size());
-  sink_->close();
 }
 
 void OutputFile::write_line(std::string_view text) {
@@ -52,7 +53,7 @@ void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
                         : 0;
   if (in_file > 0 &&
       !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
+    fail();
   }
   const auto rest = bytes.substr(static_cast<std::size_t>(in_file));
   if (!rest.empty()) {
@@ -64,23 +65,25 @@ void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
 void OutputFile::close() {
   if (closed_) return;
   closed_ = true;
-  // Close the sink even when the last write fails, so it is not left open.
+  // A sink whose last write failed is not closed: closing would commit it.
   const bool written =
       buffer_.empty() || sink_->write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  const bool closed = sink_->close();
-  if (!written || !closed) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
-  }
+  if (!written || !sink_->close()) fail();
 }
 
 void OutputFile::flush() {
   const bool written = sink_->write(buffer_.data(), buffer_.size());
   flushed_ += buffer_.size();
   buffer_.clear();
-  if (!written) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
-  }
+  if (!written) fail();
+}
+
+void OutputFile::fail() const {
+  const std::string reason = sink_->error_reason();
+  throw Failure(FailureKind::write_error, name_,
+                reason.empty() ? "cannot write output file"
+                               : "cannot write output file (" + reason + ")");
 }
 
 }  // namespace exfor
