@@ -13,9 +13,11 @@ constexpr int kSequenceWidth = 5;
 constexpr std::int64_t kLastSequence = 99999;  // ENDSUBENT's, never moved
 constexpr int kCountWidth = 11;
 
+/// True when `literal` stands from column `first` of the line. The first
+/// character is compared on its own: most records fail there, cheaply.
 bool reads(std::string_view line, int first, std::string_view literal) {
   const auto from = static_cast<std::size_t>(first - 1);
-  return line.size() >= from + literal.size() &&
+  return line.size() >= from + literal.size() && line[from] == literal[0] &&
          line.substr(from, literal.size()) == literal;
 }
 
@@ -64,10 +66,19 @@ void add_to_count(std::string& line, int first, std::int64_t add) {
   line.replace(from, static_cast<std::size_t>(kCountWidth), sum);
 }
 
-/// The sequence number of a line with an identification, or -1.
-std::int64_t sequence_of(std::string_view line) {
-  if (!has_identification(line)) return -1;
-  return digits_at(line, kSequenceColumn, kSequenceWidth);
+/// The sequence number in `identification`, columns 67 on of a line, or -1
+/// when they are blank or hold none.
+std::int64_t sequence_in(std::string_view identification) {
+  if (identification.find_first_not_of(' ') == std::string_view::npos) {
+    return -1;
+  }
+  return digits_at(identification, kSequenceColumn - kTextEnd, kSequenceWidth);
+}
+
+std::string_view identification_of(std::string_view line) {
+  return line.size() > static_cast<std::size_t>(kTextEnd)
+             ? line.substr(static_cast<std::size_t>(kTextEnd))
+             : std::string_view();
 }
 
 /// The BIB record as it must read with the records added so far.
@@ -78,10 +89,22 @@ std::string counted_bib(const OutputLayout& layout) {
   return line;
 }
 
+std::string_view last_identification(const OutputLayout& layout) {
+  return {layout.last_identification.data(), layout.last_identification_size};
+}
+
 void write_line(OutputLayout& layout, OutputFile& output,
-                const std::string& line) {
+                std::string_view line) {
   output.write_line(line);
-  layout.last_line = line;
+  layout.last_identification_size = 0;
+  if (line.size() > static_cast<std::size_t>(kTextEnd)) {
+    const std::string_view identification =
+        line.substr(static_cast<std::size_t>(kTextEnd),
+                    layout.last_identification.size());
+    identification.copy(layout.last_identification.data(),
+                        identification.size());
+    layout.last_identification_size = identification.size();
+  }
 }
 
 /// `line` padded with blanks to column 66 and followed by `identification`.
@@ -120,12 +143,14 @@ bool is_dated_nosubent(std::string_view line) {
          digits_at(line, 28, 6) >= 0;
 }
 
-void write_input_record(OutputLayout& layout, OutputFile& output,
-                        const Record& record) {
-  // The record is built in the copy kept of the last one, which thereby
-  // becomes this one without a new allocation per record.
-  std::string& line = layout.last_line;
-  line.assign(record.text());
+namespace {
+
+/// Writes `text` with the counts, sequence number and NOSUBENT date that the
+/// records added to its subentry call for.
+void write_changed(OutputLayout& layout, OutputFile& output,
+                   std::string_view text, bool endsubent, bool nosubent) {
+  std::string& line = layout.scratch;  // no allocation per record
+  line.assign(text);
   if (layout.bib_next) {
     layout.bib_next = false;
     layout.bib_pending = reads(line, 1, "BIB");
@@ -138,20 +163,39 @@ void write_input_record(OutputLayout& layout, OutputFile& output,
     layout.endbib_next = false;
     add_to_count(line, 12, layout.added);
   }
-  const bool endsubent = layout.in_subentry && reads(line, 1, "ENDSUBENT");
   if (endsubent) add_to_count(line, 12, layout.added);
   if (layout.in_subentry && layout.added > 0) {
     // Records after an added one move on by the records added before them.
-    const std::int64_t sequence = sequence_of(line);
+    const std::int64_t sequence = sequence_in(identification_of(line));
     if (sequence >= 0 && sequence != kLastSequence &&
         sequence + layout.added <= kLastSequence) {
       put_digits(line, kSequenceColumn, kSequenceWidth,
                  sequence + layout.added);
     }
   }
-  if (is_dated_nosubent(line)) line.replace(25, 2, "19");
+  if (nosubent) line.replace(25, 2, "19");
   if (endsubent) layout.in_subentry = false;
-  output.write_line(line);
+  write_line(layout, output, line);
+}
+
+}  // namespace
+
+void write_input_record(OutputLayout& layout, OutputFile& output,
+                        const Record& record) {
+  const std::string_view text = record.text();
+  // Most records begin with neither "E" nor "N": one look rules out both.
+  const char first = text.empty() ? ' ' : text[0];
+  const bool endsubent =
+      first == 'E' && layout.in_subentry && reads(text, 1, "ENDSUBENT");
+  const bool nosubent = first == 'N' && is_dated_nosubent(text);
+  if (layout.bib_next || layout.endbib_next ||
+      (layout.in_subentry && layout.added > 0) || nosubent) {
+    write_changed(layout, output, text, endsubent, nosubent);
+    return;
+  }
+  // Most records, the data above all, go out as read.
+  if (endsubent) layout.in_subentry = false;
+  write_line(layout, output, text);
 }
 
 void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
@@ -168,11 +212,10 @@ void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
 void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
                  const FieldValues& values) {
   std::string line = lay_out_fields(kind, values);
-  const std::int64_t before = sequence_of(layout.last_line);
+  const std::int64_t before = sequence_in(last_identification(layout));
   if (before >= 0 && before < kLastSequence) {
     // Columns 67 to 74 of the record before, the next number, no flag.
-    std::string identification =
-        layout.last_line.substr(static_cast<std::size_t>(kTextEnd), 8);
+    std::string identification(last_identification(layout).substr(0, 8));
     identification.resize(static_cast<std::size_t>(kColumns - kTextEnd), ' ');
     line = with_identification(std::move(line), identification);
     put_digits(line, kSequenceColumn, kSequenceWidth, before + 1);

@@ -34,7 +34,10 @@ struct OutputLayout {
   bool bib_pending = false;    // the BIB record's counts follow `added`
   std::uint64_t bib_offset = 0;  // where that BIB record starts in the output
   std::string bib_line;          // and what it held when first written
-  std::string last_line;         // the record written last, up to column 80
+  // Columns 67 on of the record written last.
+  std::array<char, Record::kColumns - kTextEnd> last_identification{};
+  std::size_t last_identification_size = 0;
+  std::string scratch;  // where a record that changes is built
   std::int32_t subentry_number = 0;  // written in the last new SUBENT record
   std::int32_t text_end = Record::kColumns;  // last column widening may use
 };
