@@ -67,7 +67,7 @@ void write_record(PassContext& pass);
 /// are widened, and a record is never made longer than `last_column` (80, or
 /// 66 before a record identification): blanks pushed past it are dropped,
 /// anything else leaves the record as it was.
-void insert_year(Record& record, int year_column,
-                 int last_column = Record::kColumns);
+void insert_century(Record& record, int year_column,
+                    int last_column = Record::kColumns);
 
 }  // namespace exfor
