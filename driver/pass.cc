@@ -54,11 +54,17 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   // the end of the run below is only for the end of the input.
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
-    WRITE_FIELDS(output, Layout::new_entry, pass.fields);
     // HOLD_COUNT 0 lets the first cycle read over the old ENTRY record, so it
     // is dropped; 2 makes any other first record a look-ahead record, which
     // the first cycle dispatches without a read.
-    state.HOLD_COUNT = state.RECORD.columns_equal(1, "ENTRY") ? 0 : 2;
+    const bool replaced = state.RECORD.columns_equal(1, "ENTRY");
+    if (replaced) {
+      write_replacing(state.output_layout, output, Layout::new_entry,
+                      pass.fields, state.RECORD);
+    } else {
+      WRITE_FIELDS(output, Layout::new_entry, pass.fields);
+    }
+    state.HOLD_COUNT = replaced ? 0 : 2;
   }
   while (input_goes_on) {
     note_endentry(state);
@@ -68,7 +74,7 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
     }
     state.HOLD_COUNT = 0;
     if (dispatch(pass) == BlockEnd::end_of_input) break;
-    if (state.HOLD_COUNT == 0) WRITE_RECORD(output, state.RECORD);
+    if (state.HOLD_COUNT == 0) write_record(pass);
   }
 
   // A block whose look-ahead read met the end of the input may have taken

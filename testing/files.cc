@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "test_paths.h"
+
 namespace exfor::testing {
 
 std::string read_file(const std::filesystem::path& path) {
@@ -13,6 +15,10 @@ std::string read_file(const std::filesystem::path& path) {
 
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_fixture(const std::string& name) {
+  return read_file(std::filesystem::path(kFixtureDir) / name);
 }
 
 }  // namespace exfor::testing

@@ -10,4 +10,7 @@ namespace exfor::testing {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+/// The bytes of a file in tests/fixtures.
+std::string read_fixture(const std::string& name);
+
 }  // namespace exfor::testing

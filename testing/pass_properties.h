@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testing/pass_run.h"
 
@@ -28,9 +29,21 @@ namespace exfor::testing {
 /// - the output holds the ENDENTRY records of the input and at most one
 ///   more, at its end, only after a normal run, never when the last record
 ///   read begins "ENDENT", always when no record can have begun so;
-/// - new SUBENT records are numbered 001, 002, ... in order;
+/// - records are written as read (counts, sequence numbers and NOSUBENT
+///   dates aside), and before a record identification only columns 1 to 66
+///   are converted;
+/// - new SUBENT records are dated and no number is written twice;
+/// - BIB, ENDBIB and ENDSUBENT counts that were true stay true, and so do
+///   sequence numbers that ran 1, 2, 3 ... in a subentry;
 /// - the console shows only 80-column echoes, each beginning with an input
 ///   line that was read after the one echoed before.
 std::string check_pass_properties(std::string_view input, const PassRun& run);
+
+/// The BIB sections (a SUBENT record, BIB, records, ENDBIB) whose BIB record
+/// (columns 23 to 33) or ENDBIB record (columns 12 to 22) claims another
+/// number of records than the section holds; blank or odd fields are not
+/// counted against it.
+std::size_t inconsistent_bib_sections(
+    const std::vector<std::string_view>& lines);
 
 }  // namespace exfor::testing

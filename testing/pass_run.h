@@ -26,6 +26,8 @@ inline constexpr std::string_view kPassOutputName = "12345.exf";
 inline constexpr std::string_view kNewEntry =
     "ENTRY     C      12345   20260703";
 inline constexpr std::string_view kNewSubentPrefix = "SUBENT    C   12345";
+/// What follows the subentry number in a new SUBENT record: the date.
+inline constexpr std::string_view kSubentDate = "   20260703";
 inline constexpr std::string_view kNewHistory =
     "HISTORY    (20260703A) QZ:Updated to new date formats,lower case.";
 inline constexpr std::string_view kStamp =

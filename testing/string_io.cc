@@ -23,6 +23,15 @@ bool StringSink::write(const char* data, std::size_t size) {
   return true;
 }
 
+bool StringSink::write_at(std::uint64_t offset, const char* data,
+                          std::size_t size) {
+  if (closed_ || offset > text_.size() || size > text_.size() - offset) {
+    return false;
+  }
+  text_.replace(static_cast<std::size_t>(offset), size, data, size);
+  return true;
+}
+
 bool StringSink::close() {
   if (closed_) return false;
   closed_ = true;
@@ -33,6 +42,12 @@ bool ForwardingSink::write(const char* data, std::size_t size) {
   failed_ = failed_ || (fail_after_ > 0 && written_ + size > fail_after_) ||
             !target_.write(data, size);
   if (!failed_) written_ += size;
+  return !failed_;
+}
+
+bool ForwardingSink::write_at(std::uint64_t offset, const char* data,
+                              std::size_t size) {
+  failed_ = failed_ || !target_.write_at(offset, data, size);
   return !failed_;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,8 @@ class StringSource : public ByteSource {
 class StringSink : public ByteSink {
  public:
   bool write(const char* data, std::size_t size) override;
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override;
   bool close() override;
 
   const std::string& text() const { return text_; }
@@ -53,6 +56,9 @@ class ForwardingSink : public ByteSink {
       : target_(target), fail_after_(fail_after) {}
 
   bool write(const char* data, std::size_t size) override;
+  /// Fails once a write has failed; overwritten bytes do not count.
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override;
   bool close() override;
 
  private:

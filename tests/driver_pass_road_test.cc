@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "driver/change_case.h"
-#include "test_paths.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
 #include "testing/files.h"
@@ -18,11 +16,6 @@
 
 namespace exfor::testing {
 namespace {
-
-/// The bytes of a file in the test fixtures.
-std::string read_fixture(const std::string& name) {
-  return read_file(std::filesystem::path(kFixtureDir) / name);
-}
 
 // Two subentries: the first with TITLE and its two continuation records,
 // AUTHOR, a generic keyword, REFERENCE, HISTORY with a continuation record,
