@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "record_io/platform.h"
 
@@ -38,12 +39,20 @@ struct RunResult {
   std::string err;
 };
 
-/// Runs `executable` in `directory` with `input` as its standard input.
-/// The streams pass through files outside `directory`, so that the run
-/// leaves there only what the executable itself writes.
+/// Runs `executable` in `directory` with `input` as its standard input and
+/// `arguments` after its name. The streams pass through files outside
+/// `directory`, so that the run leaves there only what the executable itself
+/// writes.
 RunResult run_executable(const std::filesystem::path& executable,
                          const std::filesystem::path& directory,
-                         const std::string& input);
+                         const std::string& input,
+                         const std::vector<std::string>& arguments = {});
+
+/// The same with standard error on a pseudo-terminal whose bytes come back
+/// in `err`.
+RunResult run_on_terminal(const std::filesystem::path& executable,
+                          const std::filesystem::path& directory,
+                          const std::vector<std::string>& arguments);
 
 }  // namespace exfor::testing
 
