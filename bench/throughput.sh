@@ -16,12 +16,7 @@ sizes="${SIZES:-10 100}"
 runs="${RUNS:-10}"
 build="${root}/build-bench"
 
-if ! command -v hyperfine >/dev/null || [[ ! -x /usr/bin/time ]]; then
-  echo "throughput.sh: installing hyperfine and GNU time"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y --no-install-recommends hyperfine time
-fi
+"${root}/tools/apt_need.sh" hyperfine time libcli11-dev
 
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DCHANGE_CASE_TESTS=OFF >/dev/null
 cmake --build "${build}" -j "$(nproc 2>/dev/null || echo 2)" --target change_case >/dev/null
