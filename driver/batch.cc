@@ -226,10 +226,14 @@ class PeekedSource : public ByteSource {
                std::atomic<std::uint64_t>& counter)
       : source_(std::move(source)), counter_(counter) {}
 
-  /// Reads until the first line feed, the end or an error.
+  /// Reads until the first line feed, the end or an error, but no further
+  /// than a few kilobytes: a longer first line is no ENTRY record anyway,
+  /// and a file without line feeds must not be held in memory.
   std::string_view first_line() {
-    char chunk[4096];
-    while (ahead_.find('\n') == std::string::npos && ahead_status_ == IoStatus::ok) {
+    constexpr std::size_t kMostAhead = 4096;
+    char chunk[kMostAhead];
+    while (ahead_.find('\n') == std::string::npos &&
+           ahead_status_ == IoStatus::ok && ahead_.size() < kMostAhead) {
       std::size_t count = 0;
       ahead_status_ = source_->read(chunk, sizeof chunk, count);
       ahead_.append(chunk, count);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "test_paths.h"
+#include "testing/dialogue.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
@@ -45,6 +46,7 @@ struct Case {
   std::vector<std::string> not_made; // names that must not
   const char* err;                   // text standard error must hold
   const char* out;                   // text standard output must hold
+  const char* typed = "";            // standard input
 };
 
 const std::map<std::string, std::string> kTree = {
@@ -98,6 +100,9 @@ const Case kCases[] = {
      ""},
     {"--help shows usage, options and exit statuses", {}, {"--help"}, 0, {},
      {}, "", "Exit status: 0"},
+    {"without arguments the dialogue asks for the name",
+     {{"10001.txt", kOld}}, {}, 0, {"10001.exf"}, {}, "", " file name:\r\n",
+     "10001\n"},
 };
 
 void lay_out(const fs::path& root, const std::map<std::string, std::string>& files) {
@@ -113,9 +118,18 @@ TEST(Batch, CommandLineTable) {
     TempDirectory work;
     ASSERT_FALSE(work.path().empty());
     lay_out(work.path(), c.files);
+    const Date before = today();
     const RunResult run =
-        run_executable(kChangeCaseExe, work.path(), "", c.arguments);
+        run_executable(kChangeCaseExe, work.path(), c.typed, c.arguments);
+    const Date after = today();
     ASSERT_TRUE(run.exited);
+    if (c.arguments.empty()) {
+      // The dialogue's own lines, and nothing of the batch.
+      EXPECT_TRUE(run.out.rfind(number_lines(before) + " file name:\r\n", 0) == 0 ||
+                  run.out.rfind(number_lines(after) + " file name:\r\n", 0) == 0)
+          << run.out;
+      EXPECT_EQ("", run.err);
+    }
     EXPECT_EQ(c.status, run.status) << run.err;
     for (const std::string& name : c.made) {
       EXPECT_TRUE(fs::exists(work.path() / name)) << name;
@@ -185,26 +199,30 @@ TEST(Batch, OutputsAreTheSameForOneAndEightWorkersAndEqualTheDialogue) {
   }
   EXPECT_EQ(outputs[0], outputs[1]);
 
-  // The dialogue writes the same bytes for the same date (today's).
+  // The dialogue writes the same bytes, for the same date (today's), for
+  // every file.
   const Date day = today();
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
-  for (const char* name : {"lib/0/30000.txt", "lib/1/30005.txt"}) {
+  TempDirectory batch;
+  ASSERT_FALSE(batch.path().empty());
+  lay_out(batch.path(), files);
+  const RunResult run = run_executable(kChangeCaseExe, batch.path(), "",
+                                       {"-q", "--date", date, "lib"});
+  ASSERT_EQ(0, run.status) << run.err;
+  for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    TempDirectory batch, dialogue;
-    ASSERT_FALSE(batch.path().empty() || dialogue.path().empty());
+    TempDirectory dialogue;
+    ASSERT_FALSE(dialogue.path().empty());
     const fs::path file = fs::path(name).filename();
-    write_file(batch.path() / file, files.at(name));
-    write_file(dialogue.path() / file, files.at(name));
+    write_file(dialogue.path() / file, bytes);
     const RunResult typed = run_executable(kChangeCaseExe, dialogue.path(),
                                            file.stem().string() + "\n");
-    const RunResult run = run_executable(kChangeCaseExe, batch.path(), "",
-                                         {"--date", date, file.string()});
     ASSERT_EQ(0, typed.status) << typed.err;
-    ASSERT_EQ(0, run.status) << run.err;
     if (today().day != day.day) GTEST_SKIP() << "the runs crossed midnight";
-    const std::string output = file.stem().string() + ".exf";
-    EXPECT_EQ(read_file(dialogue.path() / output), read_file(batch.path() / output));
+    const fs::path output = fs::path(name).replace_extension(".exf");
+    EXPECT_EQ(read_file(dialogue.path() / output.filename()),
+              read_file(batch.path() / output));
   }
 }
 
@@ -216,7 +234,13 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   ASSERT_TRUE(terminal.exited);
   EXPECT_EQ(0, terminal.status);
   EXPECT_NE(std::string::npos, terminal.err.find("/40 files")) << terminal.err;
-  EXPECT_NE(std::string::npos, terminal.err.find("40 converted")) << terminal.err;
+  // The progress line is blanked out before the summary.
+  const std::size_t summary = terminal.err.find("change_case: 40 converted");
+  ASSERT_NE(std::string::npos, summary) << terminal.err;
+  const std::size_t blanked = terminal.err.find_last_not_of(' ', summary - 2);
+  EXPECT_EQ('\r', terminal.err[summary - 1]) << terminal.err;
+  EXPECT_EQ('\r', terminal.err[blanked]) << terminal.err;
+  EXPECT_LT(blanked, summary - 2) << terminal.err;
 
   const RunResult quiet =
       run_on_terminal(kChangeCaseExe, work.path(), {"-q", "lib"});
