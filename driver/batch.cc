@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -79,28 +79,77 @@ std::string comparable(std::string name, PathStyle style) {
 
 // --- Planning ---------------------------------------------------------------
 
-struct Job {
-  std::string input;
-  std::string output;
-  std::string ACC_NUM;
-  std::uint64_t size = 0;
+/// The files of a run, kept small: a library of tens of thousands of files
+/// must be planned within the memory of a conversion or two. Folders are
+/// stored once; a file is its folder, its output folder and its name.
+class Plan {
+ public:
+  static constexpr std::uint32_t kBeside = UINT32_MAX;  // output beside input
+
+  struct Job {
+    std::uint32_t folder;         // index in folders_
+    std::uint32_t output_folder;  // index in folders_, or kBeside
+    std::uint32_t name;           // offset in names_
+    bool refused = false;
+  };
+
+  std::uint32_t add_folder(std::string folder) {
+    folders_.push_back(std::move(folder));
+    return static_cast<std::uint32_t>(folders_.size() - 1);
+  }
+  const std::string& folder(std::uint32_t index) const { return folders_[index]; }
+
+  void add_job(std::uint32_t folder, std::uint32_t output_folder,
+               std::string_view name) {
+    jobs_.push_back(Job{folder, output_folder,
+                        static_cast<std::uint32_t>(names_.size())});
+    names_.append(name);
+    names_.push_back('\0');
+  }
+
+  std::deque<Job>& jobs() { return jobs_; }
+  std::size_t size() const { return jobs_.size(); }
+  const Job& job(std::size_t index) const { return jobs_[index]; }
+  std::string_view name(const Job& job) const { return names_.c_str() + job.name; }
+
+  std::vector<std::string> refusals;  // error reports made before the start
+  std::uint64_t total_bytes = 0;
+  std::size_t accepted = 0;  // jobs not refused
+
+ private:
+  std::vector<std::string> folders_;
+  std::string names_;       // each name ended by a code 0
+  std::deque<Job> jobs_;    // a deque never copies what it holds to grow
 };
 
-struct Plan {
-  std::vector<Job> jobs;
-  std::vector<std::string> refusals;  // error reports made before the start
-};
+std::string input_of(const Plan& plan, const Plan::Job& job, PathStyle style) {
+  return join(plan.folder(job.folder), std::string(plan.name(job)), style);
+}
+
+/// The output name of `job` by the dialogue's rules: beside its input, or
+/// in its output folder.
+std::string output_of(const Plan& plan, const Plan::Job& job, PathStyle style) {
+  if (job.output_folder == Plan::kBeside) {
+    return output_name_for(input_of(plan, job, style));
+  }
+  return join(plan.folder(job.output_folder), output_name_for(plan.name(job)),
+              style);
+}
 
 class Planner {
  public:
-  Planner(Platform& platform, Folders& folders, const BatchOptions& options)
+  Planner(Platform& platform, Folders& folders, const BatchOptions& options,
+          Plan& plan)
       : platform_(platform),
         folders_(folders),
         options_(options),
         style_(platform.path_style()),
-        directory_(platform.current_directory()) {}
+        plan_(plan) {}
 
-  Plan make() {
+  void make() {
+    const std::uint32_t output_dir =
+        options_.output_dir.empty() ? Plan::kBeside
+                                    : plan_.add_folder(options_.output_dir);
     for (const std::string& path : options_.paths) {
       const FolderEntry entry = folders_.examine(path);
       switch (entry.kind) {
@@ -108,11 +157,15 @@ class Planner {
           if (extension(path, style_) == ".exf") {
             refuse(path, "an input file with the extension .exf is refused");
           } else {
-            add(path, options_.output_dir, entry.size);
+            // The folder part keeps its separator, so that joining it to the
+            // name gives the path as it was named.
+            const std::size_t start = file_name_start(path, style_);
+            add(plan_.add_folder(path.substr(0, start)), output_dir,
+                path.substr(start), entry.size);
           }
           break;
         case EntryKind::folder:
-          walk(path, options_.output_dir);
+          walk(path, output_dir);
           break;
         case EntryKind::missing:
           refuse(path, "cannot find the file or folder");
@@ -123,7 +176,6 @@ class Planner {
       }
     }
     refuse_shared_outputs();
-    return std::move(plan_);
   }
 
  private:
@@ -133,7 +185,7 @@ class Planner {
 
   /// Takes the wanted files of `folder` and walks its folders, in the order
   /// of their names; `mirror` is where its outputs go under -o.
-  void walk(const std::string& folder, const std::string& mirror) {
+  void walk(const std::string& folder, std::uint32_t mirror) {
     std::vector<FolderEntry> entries;
     std::string reason;
     if (!folders_.list(folder, entries, reason)) {
@@ -147,73 +199,64 @@ class Planner {
               [](const FolderEntry& a, const FolderEntry& b) {
                 return a.name < b.name;
               });
+    const std::uint32_t index = plan_.add_folder(folder);
     for (const FolderEntry& entry : entries) {
       if (entry.hidden) continue;
-      const std::string path = join(folder, entry.name, style_);
       if (entry.kind == EntryKind::folder) {
-        walk(path, mirror.empty() ? mirror : join(mirror, entry.name, style_));
-      } else if (entry.kind == EntryKind::file && wanted(path)) {
-        add(path, mirror, entry.size);
+        walk(join(folder, entry.name, style_),
+             mirror == Plan::kBeside
+                 ? mirror
+                 : plan_.add_folder(join(plan_.folder(mirror), entry.name, style_)));
+      } else if (entry.kind == EntryKind::file && wanted(entry.name)) {
+        add(index, mirror, entry.name, entry.size);
       }
     }
   }
 
-  bool wanted(const std::string& path) const {
-    const std::string_view ext = extension(path, style_);
+  bool wanted(const std::string& name) const {
+    const std::string_view ext = extension(name, style_);
     return std::find(options_.extensions.begin(), options_.extensions.end(),
                      ext) != options_.extensions.end();
   }
 
-  /// Names the job as the dialogue names a typed file: the accession number
-  /// from the input name, the output beside it or in `output_folder`.
-  void add(const std::string& input, const std::string& output_folder,
-           std::uint64_t size) {
-    Job job;
-    job.input = input;
-    job.size = size;
-    job.ACC_NUM = name_files(input, directory_, style_).ACC_NUM;
-    if (job.ACC_NUM.empty()) {
-      refuse(input,
-             "fewer than five characters stand before the first \".\" of the "
-             "input name");
-      return;
-    }
-    job.output =
-        output_folder.empty()
-            ? output_name_for(input)
-            : join(output_folder,
-                   output_name_for(input.substr(file_name_start(input, style_))),
-                   style_);
-    if (job.output == input || platform_.same_file(input, job.output)) {
-      refuse(input, "the output name would be the input file itself");
-      return;
-    }
-    plan_.jobs.push_back(std::move(job));
+  void add(std::uint32_t folder, std::uint32_t output_folder,
+           const std::string& name, std::uint64_t size) {
+    plan_.add_job(folder, output_folder, name);
+    plan_.total_bytes += size;
   }
 
   /// Two inputs that would write one output are both refused, before
   /// anything is written, so that neither silently replaces the other.
   void refuse_shared_outputs() {
-    std::map<std::string, std::size_t> writers;
-    for (const Job& job : plan_.jobs) ++writers[comparable(job.output, style_)];
-    std::vector<Job> kept;
-    for (Job& job : plan_.jobs) {
-      if (writers[comparable(job.output, style_)] > 1) {
-        refuse(job.input, "another input would write the same output file " +
-                              job.output);
+    std::deque<Plan::Job>& jobs = plan_.jobs();
+    std::vector<std::uint32_t> order(jobs.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Output names are compared as the file system compares them.
+    const auto key = [&](std::uint32_t i) {
+      return comparable(output_of(plan_, jobs[i], style_), style_);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+      if (key(order[i]) != key(order[i + 1])) continue;
+      jobs[order[i]].refused = jobs[order[i + 1]].refused = true;
+    }
+    for (const Plan::Job& job : jobs) {
+      if (job.refused) {
+        refuse(input_of(plan_, job, style_),
+               "another input would write the same output file " +
+                   output_of(plan_, job, style_));
       } else {
-        kept.push_back(std::move(job));
+        ++plan_.accepted;
       }
     }
-    plan_.jobs = std::move(kept);
   }
 
   Platform& platform_;
   Folders& folders_;
   const BatchOptions& options_;
   PathStyle style_;
-  std::optional<std::string> directory_;
-  Plan plan_;
+  Plan& plan_;
 };
 
 // --- One file ---------------------------------------------------------------
@@ -379,13 +422,14 @@ class Reporter {
 class Batch {
  public:
   Batch(Platform& platform, Folders& folders, const BatchOptions& options,
-        std::vector<Job> jobs, Date date, Reporter& reporter)
+        const Plan& plan, Date date, Reporter& reporter)
       : platform_(platform),
         folders_(folders),
         options_(options),
-        jobs_(std::move(jobs)),
+        plan_(plan),
         date_(date),
-        reporter_(reporter) {}
+        reporter_(reporter),
+        directory_(platform.current_directory()) {}
 
   /// Converts every job on `workers` threads; returns when all are done.
   void run(unsigned workers) {
@@ -398,9 +442,9 @@ class Batch {
         lock.unlock();
         reporter_.draw_progress(bytes_read_);
         lock.lock();
-        if (finished_ == jobs_.size()) break;
+        if (finished_ == plan_.accepted) break;
         all_done_.wait_for(lock, std::chrono::milliseconds(100));
-        if (finished_ == jobs_.size()) break;
+        if (finished_ == plan_.accepted) break;
       }
     }
     for (std::thread& worker : pool) worker.join();
@@ -408,32 +452,48 @@ class Batch {
   }
 
   std::size_t count(Outcome outcome) const {
-    return static_cast<std::size_t>(
-        std::count(outcomes_.begin(), outcomes_.end(), outcome));
+    return counts_[static_cast<int>(outcome)];
   }
   std::uint64_t bytes() const { return bytes_read_; }
 
  private:
   void work() {
+    const std::size_t total = plan_.size();
     for (;;) {
       const std::size_t index = next_++;
-      if (index >= jobs_.size()) return;
-      const Outcome outcome = convert(index);
+      if (index >= total) return;
+      const Plan::Job& job = plan_.job(index);
+      if (job.refused) continue;
+      const Outcome outcome = convert(job, index);
       reporter_.finished_one();
+      ++counts_[static_cast<int>(outcome)];
       std::lock_guard<std::mutex> lock(mutex_);
-      outcomes_.push_back(outcome);
-      if (++finished_ == jobs_.size()) all_done_.notify_all();
+      if (++finished_ == plan_.accepted) all_done_.notify_all();
     }
   }
 
-  Outcome convert(std::size_t index) {
-    const Job& job = jobs_[index];
+  Outcome convert(const Plan::Job& job, std::size_t index) {
+    const PathStyle style = platform_.path_style();
+    const std::string input_name = input_of(plan_, job, style);
     try {
+      const std::string output_name = output_of(plan_, job, style);
+      const std::string ACC_NUM =
+          name_files(input_name, directory_, style).ACC_NUM;
+      if (ACC_NUM.empty()) {
+        throw Failure(FailureKind::bad_name, input_name,
+                      "fewer than five characters stand before the first "
+                      "\".\" of the input name");
+      }
+      if (input_name == output_name ||
+          platform_.same_file(input_name, output_name)) {
+        throw Failure(FailureKind::bad_name, input_name,
+                      "the output name would be the input file itself");
+      }
       std::string reason;
       std::unique_ptr<ByteSource> opened =
-          platform_.open_existing(job.input, reason);
+          platform_.open_existing(input_name, reason);
       if (!opened) {
-        throw Failure(FailureKind::open_failed, job.input,
+        throw Failure(FailureKind::open_failed, input_name,
                       "cannot open the input file (" + reason + ")");
       }
       auto source = std::make_unique<PeekedSource>(std::move(opened), bytes_read_);
@@ -441,21 +501,23 @@ class Batch {
         if (!options_.quiet) {
           reporter_.error_line(
               "skipped, already in the new conventions (--force converts "
-              "it): " + job.input);
+              "it): " + input_name);
         }
         return Outcome::skipped;
       }
-      make_output_folder(job.output);
-      InputFile input(std::move(source), job.input);
-      write_output_file(platform_, folders_, job.output, std::to_string(index),
+      make_output_folder(output_name);
+      InputFile input(std::move(source), input_name);
+      write_output_file(platform_, folders_, output_name, std::to_string(index),
                         [&](OutputFile& output) {
                           DiscardingSink echo;
                           NoInput no_input;
                           Console console(no_input, echo);
-                          run_conversion_pass(input, output, console,
-                                              job.ACC_NUM, date_);
+                          run_conversion_pass(input, output, console, ACC_NUM,
+                                              date_);
                         });
-      if (options_.verbose) reporter_.output_line(job.input + " -> " + job.output);
+      if (options_.verbose) {
+        reporter_.output_line(input_name + " -> " + output_name);
+      }
       return Outcome::converted;
     } catch (const std::exception& failure) {
       reporter_.error_line(failure.what());
@@ -478,15 +540,16 @@ class Batch {
   Platform& platform_;
   Folders& folders_;
   const BatchOptions& options_;
-  const std::vector<Job> jobs_;
+  const Plan& plan_;
   const Date date_;
   Reporter& reporter_;
+  const std::optional<std::string> directory_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};
+  std::atomic<std::size_t> counts_[3] = {};  // by Outcome
   std::mutex mutex_;
   std::condition_variable all_done_;
   std::size_t finished_ = 0;
-  std::vector<Outcome> outcomes_;
 };
 
 std::string summary(std::size_t converted, std::size_t skipped,
@@ -512,20 +575,19 @@ bool in_new_conventions(std::string_view first_line) {
 
 int run_batch(Platform& platform, Folders& folders,
               const BatchOptions& options) {
-  Plan plan = Planner(platform, folders, options).make();
+  Plan plan;
+  Planner(platform, folders, options, plan).make();
   const Date date = options.date ? *options.date : platform.local_date();
-  std::uint64_t total_bytes = 0;
-  for (const Job& job : plan.jobs) total_bytes += job.size;
 
   const bool progress = !options.quiet && folders.error_output_is_terminal();
-  Reporter reporter(platform, progress, plan.jobs.size(), total_bytes);
+  Reporter reporter(platform, progress, plan.accepted, plan.total_bytes);
   for (const std::string& refusal : plan.refusals) reporter.error_line(refusal);
 
   const unsigned wanted =
       options.jobs > 0 ? options.jobs : folders.processor_count();
   const unsigned workers = static_cast<unsigned>(
-      std::min<std::size_t>(wanted, std::max<std::size_t>(plan.jobs.size(), 1)));
-  Batch batch(platform, folders, options, std::move(plan.jobs), date, reporter);
+      std::min<std::size_t>(wanted, std::max<std::size_t>(plan.accepted, 1)));
+  Batch batch(platform, folders, options, plan, date, reporter);
   batch.run(workers);
 
   const std::size_t failed = batch.count(Outcome::failed) + plan.refusals.size();
