@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "driver/output_writing.h"
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
@@ -46,21 +46,9 @@ std::string join(const std::string& folder, const std::string& name,
   return folder + separator(style) + name;
 }
 
-std::size_t file_name_start(const std::string& path, PathStyle style) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (is_separator(path[i], style)) start = i + 1;
-  }
-  if (style == PathStyle::windows && start == 0 && path.size() >= 2 &&
-      path[1] == ':') {
-    start = 2;
-  }
-  return start;
-}
-
 /// The part of the file name from its first "." on ("" when it has none).
-std::string_view extension(const std::string& path, PathStyle style) {
-  std::string_view name(path);
+std::string_view extension(std::string_view path, PathStyle style) {
+  std::string_view name = path;
   name.remove_prefix(file_name_start(path, style));
   const std::size_t dot = name.find('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
@@ -130,10 +118,10 @@ std::string input_of(const Plan& plan, const Plan::Job& job, PathStyle style) {
 /// in its output folder.
 std::string output_of(const Plan& plan, const Plan::Job& job, PathStyle style) {
   if (job.output_folder == Plan::kBeside) {
-    return output_name_for(input_of(plan, job, style));
+    return output_name_for(input_of(plan, job, style), style);
   }
-  return join(plan.folder(job.output_folder), output_name_for(plan.name(job)),
-              style);
+  return join(plan.folder(job.output_folder),
+              output_name_for(plan.name(job), style), style);
 }
 
 class Planner {
@@ -171,7 +159,13 @@ class Planner {
           refuse(path, "cannot find the file or folder");
           break;
         case EntryKind::other:
-          refuse(path, "neither a file nor a folder");
+          // A link to a folder is walked when it is named; inside a walk
+          // it is not followed, so that no walk runs in a loop.
+          if (platform_.leads_to_folder(path)) {
+            walk(path, output_dir);
+          } else {
+            refuse(path, "neither a file nor a folder");
+          }
           break;
       }
     }
@@ -305,6 +299,8 @@ class PeekedSource : public ByteSource {
     return status;
   }
 
+  std::string error_reason() const override { return source_->error_reason(); }
+
  private:
   std::unique_ptr<ByteSource> source_;
   std::atomic<std::uint64_t>& counter_;
@@ -428,8 +424,7 @@ class Batch {
         options_(options),
         plan_(plan),
         date_(date),
-        reporter_(reporter),
-        directory_(platform.current_directory()) {}
+        reporter_(reporter) {}
 
   /// Converts every job on `workers` threads; returns when all are done.
   void run(unsigned workers) {
@@ -464,7 +459,7 @@ class Batch {
       if (index >= total) return;
       const Plan::Job& job = plan_.job(index);
       if (job.refused) continue;
-      const Outcome outcome = convert(job, index);
+      const Outcome outcome = convert(job);
       reporter_.finished_one();
       ++counts_[static_cast<int>(outcome)];
       std::lock_guard<std::mutex> lock(mutex_);
@@ -472,31 +467,14 @@ class Batch {
     }
   }
 
-  Outcome convert(const Plan::Job& job, std::size_t index) {
+  Outcome convert(const Plan::Job& job) {
     const PathStyle style = platform_.path_style();
     const std::string input_name = input_of(plan_, job, style);
     try {
       const std::string output_name = output_of(plan_, job, style);
-      const std::string ACC_NUM =
-          name_files(input_name, directory_, style).ACC_NUM;
-      if (ACC_NUM.empty()) {
-        throw Failure(FailureKind::bad_name, input_name,
-                      "fewer than five characters stand before the first "
-                      "\".\" of the input name");
-      }
-      if (input_name == output_name ||
-          platform_.same_file(input_name, output_name)) {
-        throw Failure(FailureKind::bad_name, input_name,
-                      "the output name would be the input file itself");
-      }
-      std::string reason;
-      std::unique_ptr<ByteSource> opened =
-          platform_.open_existing(input_name, reason);
-      if (!opened) {
-        throw Failure(FailureKind::open_failed, input_name,
-                      "cannot open the input file (" + reason + ")");
-      }
-      auto source = std::make_unique<PeekedSource>(std::move(opened), bytes_read_);
+      const std::string ACC_NUM = required_acc_num(input_name, style);
+      auto source = std::make_unique<PeekedSource>(
+          open_input(platform_, input_name), bytes_read_);
       if (!options_.force && in_new_conventions(source->first_line())) {
         if (!options_.quiet) {
           reporter_.error_line(
@@ -506,15 +484,13 @@ class Batch {
         return Outcome::skipped;
       }
       make_output_folder(output_name);
+      std::unique_ptr<OutputFile> output =
+          create_output(platform_, input_name, output_name);
       InputFile input(std::move(source), input_name);
-      write_output_file(platform_, folders_, output_name, std::to_string(index),
-                        [&](OutputFile& output) {
-                          DiscardingSink echo;
-                          NoInput no_input;
-                          Console console(no_input, echo);
-                          run_conversion_pass(input, output, console, ACC_NUM,
-                                              date_);
-                        });
+      DiscardingSink echo;
+      NoInput no_input;
+      Console console(no_input, echo);
+      run_conversion_pass(input, *output, console, ACC_NUM, date_);
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }
@@ -543,7 +519,6 @@ class Batch {
   const Plan& plan_;
   const Date date_;
   Reporter& reporter_;
-  const std::optional<std::string> directory_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};
   std::atomic<std::size_t> counts_[3] = {};  // by Outcome

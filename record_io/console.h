@@ -59,9 +59,13 @@ class Console {
 
   void CONSOLE_LINE(std::initializer_list<ConsoleItem> items);
 
-  /// Reads one typed line (any length) without its line end. Throws an
-  /// end_of_console Failure when the input has ended, a read_error one when
-  /// reading fails.
+  /// The longest typed line: the longest path that Windows takes.
+  static constexpr std::size_t kTypedLimit = 32767;
+
+  /// Reads one typed line without its line end. Throws an end_of_console
+  /// Failure when the input has ended, a read_error one when reading fails,
+  /// a line_too_long one (having read no further) for a line of more than
+  /// kTypedLimit characters.
   std::string READ_CONSOLE_LINE();
 
   /// Writes `text` exactly, then CR LF.
@@ -71,6 +75,7 @@ class Console {
   void flush();
 
  private:
+  ByteSource& input_source_;
   LineReader input_;
   ByteSink& output_;
   std::string buffer_;

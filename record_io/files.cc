@@ -23,10 +23,11 @@ OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, std::string name)
 
 OutputFile::~OutputFile() {
   if (closed_) return;
-  // Keep what was written, as far as the sink lets us; errors have no one
-  // left to be reported to here.
+  // What was written still reaches the sink, but the sink is never closed
+  // here: a replacement sink then removes its temporary file, so a failed
+  // run leaves no cut file under the output name. Errors have no one left
+  // to be reported to.
   if (!buffer_.empty()) sink_->write(buffer_.data(), buffer_.size());
-  sink_->close();
 }
 
 void OutputFile::write_line(std::string_view text) {
@@ -42,22 +43,24 @@ void OutputFile::write_line(std::string_view text) {
 void OutputFile::close() {
   if (closed_) return;
   closed_ = true;
-  // Close the sink even when the last write fails, so it is not left open.
+  // A sink whose last write failed is not closed: closing would commit it.
   const bool written =
       buffer_.empty() || sink_->write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  const bool closed = sink_->close();
-  if (!written || !closed) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
-  }
+  if (!written || !sink_->close()) fail();
 }
 
 void OutputFile::flush() {
   const bool written = sink_->write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (!written) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
-  }
+  if (!written) fail();
+}
+
+void OutputFile::fail() const {
+  const std::string reason = sink_->error_reason();
+  throw Failure(FailureKind::write_error, name_,
+                reason.empty() ? "cannot write output file"
+                               : "cannot write output file (" + reason + ")");
 }
 
 }  // namespace exfor

@@ -16,6 +16,8 @@ class InputFile {
   InputFile(std::unique_ptr<ByteSource> source, std::string name);
   const std::string& name() const { return name_; }
   LineReader& lines() { return lines_; }
+  /// The system's reason for the last failed read; may be empty.
+  std::string read_error_reason() const { return source_->error_reason(); }
 
  private:
   std::unique_ptr<ByteSource> source_;
@@ -23,11 +25,14 @@ class InputFile {
   LineReader lines_;
 };
 
-/// The output file, created new; writes are buffered.
+/// The output file, created new; writes are buffered. With a sink from
+/// Platform::create_replacement the file appears under its name only at a
+/// successful close(), whole.
 class OutputFile {
  public:
   OutputFile(std::unique_ptr<ByteSink> sink, std::string name);
-  /// Passes on what is still buffered, so that what was written stays.
+  /// Without a close() the buffered lines are passed on but the sink is
+  /// dropped unclosed: a replacement sink then removes its temporary file.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -35,11 +40,13 @@ class OutputFile {
   const std::string& name() const { return name_; }
   /// Writes `text` followed by carriage return and line feed.
   void write_line(std::string_view text);
-  /// Flushes and closes; throws a write_error Failure when that fails.
+  /// Flushes and closes (for a replacement: commits); throws a write_error
+  /// Failure with the system's reason when that fails.
   void close();
 
  private:
   void flush();
+  [[noreturn]] void fail() const;
 
   std::unique_ptr<ByteSink> sink_;
   std::string name_;

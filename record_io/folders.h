@@ -1,5 +1,5 @@
 // What a batch over many files needs from the system beyond the platform of
-// one conversion: folders, renaming, the terminal and the processors.
+// one conversion: folders, the terminal and the processors.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +35,6 @@ class Folders {
   /// Makes `folder` and every missing folder above it; true when it exists
   /// afterwards.
   virtual bool make_folders(const std::string& folder, std::string& reason) = 0;
-  /// Renames `from` to `to`, replacing a file that stands at `to`.
-  virtual bool replace(const std::string& from, const std::string& to,
-                       std::string& reason) = 0;
   virtual bool error_output_is_terminal() = 0;
   /// At least 1.
   virtual unsigned processor_count() = 0;
@@ -50,8 +47,6 @@ class RealFolders : public Folders {
   bool list(const std::string& folder, std::vector<FolderEntry>& entries,
             std::string& reason) override;
   bool make_folders(const std::string& folder, std::string& reason) override;
-  bool replace(const std::string& from, const std::string& to,
-               std::string& reason) override;
   bool error_output_is_terminal() override;
   unsigned processor_count() override;
 };

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -91,13 +90,6 @@ bool RealFolders::make_folders(const std::string& folder, std::string& reason) {
     return false;
   }
   return true;
-}
-
-bool RealFolders::replace(const std::string& from, const std::string& to,
-                          std::string& reason) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  reason = reason_of(errno);
-  return false;
 }
 
 bool RealFolders::error_output_is_terminal() {

@@ -118,16 +118,6 @@ bool RealFolders::make_folders(const std::string& folder, std::string& reason) {
   return true;
 }
 
-bool RealFolders::replace(const std::string& from, const std::string& to,
-                          std::string& reason) {
-  if (MoveFileExA(from.c_str(), to.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  reason = reason_of(GetLastError());
-  return false;
-}
-
 bool RealFolders::error_output_is_terminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

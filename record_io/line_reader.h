@@ -12,22 +12,34 @@ namespace exfor {
 
 /// Splits a byte stream into text lines: a line ends at a line feed, one
 /// carriage return right before it is dropped, a last line without a line
-/// feed still counts, and a line holding only code 26 ends the stream (and
-/// every later call sees the end too). Every other byte is ordinary.
+/// feed still counts, and a line holding only code 26 (the end-of-file mark)
+/// ends the stream (and every later call sees the end too). Every other byte
+/// is ordinary.
 class LineReader {
  public:
-  enum class Result { line, end_of_file, error, too_long };
+  enum class Result { line, end_of_file, error, too_long, text_after_end };
 
-  explicit LineReader(ByteSource& source);
+  /// A file is read to its end: a too-long line is skipped, and after an
+  /// end-of-file mark anything but empty lines and further marks gives
+  /// text_after_end, so that no text is dropped unseen. A console is never
+  /// read ahead: the mark ends it at once, and a too-long line gives
+  /// too_long as soon as it passes the limit, its rest unread (an endless
+  /// line must not keep the reader busy).
+  enum class Mode { file, console };
+
+  explicit LineReader(ByteSource& source, Mode mode = Mode::file);
 
   /// Delivers the next line in `line`, valid until the next call. A line of
-  /// more than `limit` characters gives too_long (and is skipped).
+  /// more than `limit` characters gives too_long.
   Result next(std::string_view& line, std::size_t limit);
 
-  /// The 1-based number of the line that the last call reached.
+  /// The 1-based number of the line that the last call reached; after
+  /// text_after_end, the line of the end-of-file mark.
   std::int64_t line_number() const { return line_number_; }
 
  private:
+  Result read_line(std::string_view& line, std::size_t limit);
+
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;  // first unread byte in buffer_
@@ -35,6 +47,7 @@ class LineReader {
   std::string long_line_;  // a line that spans refills of the buffer
   std::int64_t line_number_ = 0;
   bool finished_ = false;
+  Mode mode_;
 };
 
 }  // namespace exfor

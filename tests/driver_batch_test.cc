@@ -47,6 +47,7 @@ struct Case {
   const char* err;                   // text standard error must hold
   const char* out;                   // text standard output must hold
   const char* typed = "";            // standard input
+  std::map<std::string, std::string> links = {};  // link -> its target
 };
 
 const std::map<std::string, std::string> kTree = {
@@ -72,6 +73,11 @@ const Case kCases[] = {
     {"-o below the folder named mirrors the whole tree", kTree,
      {"-q", "--output-dir", "out/deep", "lib"}, 0,
      {"out/deep/100/10001.exf", "out/deep/200/sub/20001.exf"}, {}, "", ""},
+    {"a link to a folder is walked when named, not inside a walk",
+     {{"real/10001.txt", kOld}, {"top/10002.txt", kOld}}, {"-v", "named", "top"},
+     0, {"real/10001.exf", "top/10002.exf"}, {}, "2 converted, 0 skipped",
+     "named/10001.txt -> named/10001.exf", "",
+     {{"named", "real"}, {"top/inner", "../real"}}},
     {"a file in the new conventions is skipped with a notice",
      {{"10001.txt", kNew}, {"10002.txt", kOld}}, {"10001.txt", "10002.txt"}, 0,
      {"10002.exf"}, {"10001.exf"}, "skipped, already in the new conventions",
@@ -84,7 +90,7 @@ const Case kCases[] = {
      "another input would write the same output file d/10090.exf", ""},
     {"a failing file leaves no output and the others are converted",
      {{"d/10001.txt", kTooLong}, {"d/10002.txt", kOld}}, {"-j", "2", "d"}, 1,
-     {"d/10002.exf"}, {"d/10001.exf", "d/10001.exf.0.part"},
+     {"d/10002.exf"}, {"d/10001.exf"},
      "d/10001.txt, line 2", ""},
     {"a named .exf file is refused", {{"10001.exf", kOld}}, {"10001.exf"}, 1,
      {}, {}, "extension .exf is refused: 10001.exf", ""},
@@ -105,6 +111,15 @@ const Case kCases[] = {
      "10001\n"},
 };
 
+/// The executable run in `directory` with `arguments` and `typed` as its
+/// standard input.
+RunResult run_with(const fs::path& directory, std::vector<std::string> arguments,
+                   const std::string& typed = "") {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return run_executable(kChangeCaseExe, directory, typed, options);
+}
+
 void lay_out(const fs::path& root, const std::map<std::string, std::string>& files) {
   for (const auto& [name, bytes] : files) {
     fs::create_directories((root / name).parent_path());
@@ -118,9 +133,12 @@ TEST(Batch, CommandLineTable) {
     TempDirectory work;
     ASSERT_FALSE(work.path().empty());
     lay_out(work.path(), c.files);
+    for (const auto& [link, target] : c.links) {
+      fs::create_directory_symlink(target, work.path() / link);
+    }
     const Date before = today();
     const RunResult run =
-        run_executable(kChangeCaseExe, work.path(), c.typed, c.arguments);
+        run_with(work.path(), c.arguments, c.typed);
     const Date after = today();
     ASSERT_TRUE(run.exited);
     if (c.arguments.empty()) {
@@ -142,20 +160,22 @@ TEST(Batch, CommandLineTable) {
     for (const auto& [name, bytes] : c.files) {
       EXPECT_EQ(bytes, read_file(work.path() / name)) << "input " << name;
     }
+    for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+      EXPECT_EQ(std::string::npos, entry.path().string().find(".part"))
+          << "a temporary file is left: " << entry.path();
+    }
   }
 }
 
 TEST(Batch, VersionAndDateAreThoseAsked) {
   TempDirectory work;
   ASSERT_FALSE(work.path().empty());
-  const RunResult version = run_executable(kChangeCaseExe, work.path(), "",
-                                           {"--version"});
+  const RunResult version = run_with(work.path(), {"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ(std::string(kVersion) + "\n", version.out);
 
   write_file(work.path() / "10001.txt", kOld);
-  const RunResult run = run_executable(kChangeCaseExe, work.path(), "",
-                                       {"--date", "2027-01-09", "10001.txt"});
+  const RunResult run = run_with(work.path(), {"--date", "2027-01-09", "10001.txt"});
   EXPECT_EQ(0, run.status) << run.err;
   const std::string output = read_file(work.path() / "10001.exf");
   EXPECT_EQ(0u, output.find("ENTRY     C      10001   20270109\r\n")) << output;
@@ -189,8 +209,7 @@ TEST(Batch, OutputsAreTheSameForOneAndEightWorkersAndEqualTheDialogue) {
     ASSERT_FALSE(work.path().empty());
     lay_out(work.path(), files);
     const RunResult run =
-        run_executable(kChangeCaseExe, work.path(), "",
-                       {"-j", jobs[run_index], "--date", "2026-12-30", "lib"});
+        run_with(work.path(), {"-j", jobs[run_index], "--date", "2026-12-30", "lib"});
     ASSERT_EQ(0, run.status) << run.err;
     for (const auto& [name, bytes] : files) {
       const std::string output = name.substr(0, name.size() - 4) + ".exf";
@@ -207,8 +226,7 @@ TEST(Batch, OutputsAreTheSameForOneAndEightWorkersAndEqualTheDialogue) {
   TempDirectory batch;
   ASSERT_FALSE(batch.path().empty());
   lay_out(batch.path(), files);
-  const RunResult run = run_executable(kChangeCaseExe, batch.path(), "",
-                                       {"-q", "--date", date, "lib"});
+  const RunResult run = run_with(batch.path(), {"-q", "--date", date, "lib"});
   ASSERT_EQ(0, run.status) << run.err;
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
@@ -247,7 +265,7 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(0, quiet.status);
   EXPECT_EQ("", quiet.err);
 
-  const RunResult file = run_executable(kChangeCaseExe, work.path(), "", {"lib"});
+  const RunResult file = run_with(work.path(), {"lib"});
   EXPECT_EQ(0, file.status);
   EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
   EXPECT_NE(std::string::npos, file.err.find("40 converted")) << file.err;

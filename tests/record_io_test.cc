@@ -17,8 +17,9 @@ using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
 
-std::vector<std::string> read_lines(const std::string& text, std::size_t chunk,
-                                    std::size_t limit = 80) {
+std::vector<std::string> read_lines(
+    const std::string& text, std::size_t chunk, std::size_t limit = 80,
+    LineReader::Result last = LineReader::Result::end_of_file) {
   StringSource source(text, chunk);
   LineReader reader(source);
   std::vector<std::string> lines;
@@ -27,7 +28,7 @@ std::vector<std::string> read_lines(const std::string& text, std::size_t chunk,
   while ((result = reader.next(line, limit)) == LineReader::Result::line) {
     lines.emplace_back(line);
   }
-  EXPECT_EQ(result, LineReader::Result::end_of_file);
+  EXPECT_EQ(result, last);
   return lines;
 }
 
@@ -59,8 +60,9 @@ TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
       {"tab, code 0 and high bytes are ordinary",
        std::string("\tA\0\xff\n", 5),
        {std::string("\tA\0\xff", 4)}},
-      {"code 26 ends the stream", "A\n\x1a\nB\n", {"A"}},
-      {"code 26 with carriage return", "A\r\n\x1a\r\nB\r\n", {"A"}},
+      {"code 26 ends the stream", "A\n\x1a\n", {"A"}},
+      {"code 26, then empty lines and marks",
+       "A\r\n\x1a\r\n\r\n\n\x1a\n\x1a", {"A"}},
       {"code 26 as last line", "A\n\x1a", {"A"}},
       {"code 26 among other bytes is ordinary",
        "\x1a\x1a\nA\x1a\n\x1a\r\r\n",
@@ -77,17 +79,46 @@ TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
   }
 }
 
-TEST(LineReader, EndOfStreamStaysAndNothingAfterCode26IsRead) {
-  // The read after the mark would fail: it must never happen.
-  StringSource two("A\n\x1a\nB\n", 2, 5);
-  StringSource four("A\n\x1a\nB\n", 4, 5);
-  for (StringSource* s : {&two, &four}) {
-    LineReader reader(*s);
-    std::string_view line;
-    ASSERT_EQ(reader.next(line, 80), LineReader::Result::line);
-    EXPECT_EQ(line, "A");
-    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
-    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+TEST(LineReader, TextAfterCode26IsReportedAtTheMark) {
+  // A file is read past its mark so that no text is dropped unseen.
+  for (const std::string& text :
+       {std::string("A\n\x1a\nB\n"), std::string("A\r\n\x1a\r\n\r\n \r\n"),
+        std::string("A\n\x1a\n\x1a\nB")}) {
+    for (std::size_t chunk : {1, 3, 65536}) {
+      SCOPED_TRACE(text + ", chunk " + std::to_string(chunk));
+      StringSource source(text, chunk);
+      LineReader reader(source);
+      std::string_view line;
+      ASSERT_EQ(reader.next(line, 80), LineReader::Result::line);
+      EXPECT_EQ(reader.next(line, 80), LineReader::Result::text_after_end);
+      EXPECT_EQ(reader.line_number(), 2);  // the mark
+      EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+    }
+  }
+}
+
+TEST(LineReader, AConsoleIsNeverReadAhead) {
+  // Past the mark, and past a line already too long, a read would fail:
+  // it must never happen.
+  struct Case {
+    std::string text;
+    std::size_t fail_after;
+    LineReader::Result second;
+  } cases[] = {
+      {"A\n\x1a\nB\n", 5, LineReader::Result::end_of_file},
+      {"A\n" + std::string(200, '\0'), 80, LineReader::Result::too_long},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {2, 4}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      StringSource source(c.text, chunk, c.fail_after);
+      LineReader reader(source, LineReader::Mode::console);
+      std::string_view line;
+      ASSERT_EQ(reader.next(line, 40), LineReader::Result::line);
+      EXPECT_EQ(line, "A");
+      EXPECT_EQ(reader.next(line, 40), c.second);
+      EXPECT_EQ(reader.next(line, 40), LineReader::Result::end_of_file);
+    }
   }
 }
 
@@ -259,7 +290,7 @@ TEST(OutputFile, WriteErrorsAreReported) {
       EXPECT_EQ(failure.kind(), FailureKind::write_error);
       EXPECT_STREQ(failure.what(), "cannot write output file: out.exf");
     }
-    EXPECT_TRUE(sink.closed());
+    EXPECT_FALSE(sink.closed());  // closing would commit a cut file
   }
   {
     // More than a buffer full fails while writing.
@@ -277,14 +308,16 @@ TEST(OutputFile, WriteErrorsAreReported) {
   }
 }
 
-TEST(OutputFile, WhatWasWrittenStaysWithoutClose) {
+TEST(OutputFile, WithoutCloseTheSinkIsNeverClosed) {
+  // Unclosed, a replacement sink removes its temporary file instead of
+  // putting a cut file under the output name.
   StringSink sink;
   {
     OutputFile output(forward_to(sink), "out.exf");
     output.write_line("kept");
   }
   EXPECT_EQ(sink.text(), "kept\r\n");
-  EXPECT_TRUE(sink.closed());
+  EXPECT_FALSE(sink.closed());
 
   StringSink failing(2);
   {

@@ -1,0 +1,54 @@
+// The two files of one conversion, opened so that no file is ever left cut:
+// the input first, then the output as a temporary file that replaces the
+// output name only when it is complete.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "record_io/files.h"
+#include "record_io/platform.h"
+
+namespace exfor {
+
+/// The open input and the output of one conversion.
+struct ConversionFiles {
+  std::unique_ptr<InputFile> input;
+  /// Writes into a temporary file beside the output name; its close()
+  /// renames it over the output name, and it removes the temporary when it
+  /// is destroyed without a successful close.
+  std::unique_ptr<OutputFile> output;
+};
+
+/// Throws a Failure (changing nothing) when `output_name` cannot take the
+/// output: a folder stands there, itself or at the end of a link, or
+/// something else that is not a file (a device, a FIFO). A file or a link
+/// to one may stand there: the output replaces it when it is complete.
+void check_output_name(Platform& platform, const std::string& output_name);
+
+/// ACC_NUM of the input file `input_name` (see acc_num_of); throws a
+/// bad_name Failure when fewer than five characters stand before the first
+/// "." of its file name.
+std::string required_acc_num(const std::string& input_name, PathStyle style);
+
+/// Opens `input_name` to be read; throws a Failure with the system's reason
+/// when it cannot be opened.
+std::unique_ptr<ByteSource> open_input(Platform& platform,
+                                       const std::string& input_name);
+
+/// Refuses an `output_name` that is the input file itself or fails
+/// check_output_name, then creates the temporary output beside
+/// `output_name` with the permission bits of `input_name`. Throws a Failure,
+/// having created and changed nothing, when one of these steps fails.
+std::unique_ptr<OutputFile> create_output(Platform& platform,
+                                          const std::string& input_name,
+                                          const std::string& output_name);
+
+/// open_input, then create_output: nothing is touched for a run that cannot
+/// read its input. Names are used as given. Each of the three is safe to
+/// call from several threads at once.
+ConversionFiles open_conversion_files(Platform& platform,
+                                      const std::string& input_name,
+                                      const std::string& output_name);
+
+}  // namespace exfor
