@@ -408,8 +408,8 @@ std::string check_subent_numbers(const std::vector<std::string_view>& in,
 
 }  // namespace
 
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
-  PassRun run;
+PropertyRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
+  PropertyRun run;
   StringSource console_input("");
   StringSink output;
   StringSink console_output;
@@ -432,7 +432,8 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
   return run;
 }
 
-std::string check_pass_properties(std::string_view input, const PassRun& run) {
+std::string check_pass_properties(std::string_view input,
+                                  const PropertyRun& run) {
   std::int64_t long_line = 0;
   std::int64_t mark_line = 0;
   std::vector<std::string_view> in = input_lines(input, long_line, mark_line);

@@ -19,7 +19,7 @@ inline constexpr std::string_view kPropertyInputName = "12345.txt";
 inline constexpr std::string_view kPropertyOutputName = "12345.exf";
 
 /// What one in-memory run of the pass left behind.
-struct PassRun {
+struct PropertyRun {
   std::string output;                  // the bytes of the output file
   std::string console;                 // the bytes shown on the console
   std::optional<FailureKind> failure;  // set when the pass threw a Failure
@@ -30,7 +30,8 @@ struct PassRun {
 /// Runs the conversion pass on `input` in memory, with ACC_NUM 12345 and the
 /// date 3 July 2026; the input is served `chunk` bytes per read. Exceptions
 /// other than Failure pass through.
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
+PropertyRun run_pass_in_memory(std::string_view input,
+                               std::size_t chunk = 65536);
 
 /// Empty when `run` has every property that a run on `input` must have,
 /// else a description of the first property that fails:
@@ -52,6 +53,7 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
 /// - new SUBENT records are numbered 001, 002, ... in order;
 /// - the console shows only 80-column echoes, each beginning with an input
 ///   line that was read after the one echoed before.
-std::string check_pass_properties(std::string_view input, const PassRun& run);
+std::string check_pass_properties(std::string_view input,
+                                  const PropertyRun& run);
 
 }  // namespace exfor::testing
