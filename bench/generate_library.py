@@ -13,30 +13,21 @@ import math
 import os
 import random
 
-from generate_exfor import ELEMENTS, Writer, bib_first_subentry, data_subentry, date
+import generate_exfor
 
 PER_FOLDER = 300
 ROW_BYTES = 34  # a data row without identification columns
 
 
 def entry(out, rng, number, size):
-    accession = "%05d" % (10000 + number % 90000)
-    w = Writer(out, accession, with_ids=number % 2 == 0)
-    target = rng.choice(ELEMENTS)
-    w.keyword("ENTRY", "%11s%11s" % (accession, date(rng)))
-    w.subentry = 1
-    w.keyword("SUBENT", "%11s%11s" % (accession + "001", date(rng)))
-    bib_first_subentry(w, rng, target[1])
-    subentries = rng.randint(1, 4)
+    """One entry of about `size` bytes: its data rows fill what the first
+    subentry leaves."""
     row_bytes = ROW_BYTES if number % 2 else 81
-    rows = max(5, (size - w.bytes) // row_bytes // subentries)
-    for sub in range(2, 2 + subentries):
-        w.subentry = sub
-        w.keyword("SUBENT", "%11s%11s" % ("%s%03d" % (accession, sub), date(rng)))
-        data_subentry(w, rng, target, rows)
-    w.subentry = 999
-    w.keyword("ENDENTRY", "%11d" % (sub + 1))
-    return w.bytes
+
+    def data_rows(w, subentries):
+        return max(5, (size - w.bytes) // row_bytes // subentries)
+
+    return generate_exfor.entry(out, rng, number, number % 2 == 0, data_rows)
 
 
 def main():

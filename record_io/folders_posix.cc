@@ -4,16 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <thread>
 
 #include "record_io/folders.h"
+#include "record_io/system_errors.h"
 
 namespace exfor {
 namespace {
 
-std::string reason_of(int error) { return std::strerror(error); }
+std::string reason_of(int error) {
+  return system_error_text(static_cast<unsigned long>(error));
+}
 
 FolderEntry entry_at(const std::string& path, std::string name) {
   FolderEntry entry;

@@ -5,27 +5,12 @@
 #include <thread>
 
 #include "record_io/folders.h"
+#include "record_io/system_errors.h"
 
 namespace exfor {
 namespace {
 
-std::string reason_of(DWORD code) {
-  char* text = nullptr;
-  const DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string result;
-  if (size > 0 && text != nullptr) result.assign(text, size);
-  if (text != nullptr) LocalFree(text);
-  while (!result.empty() && (result.back() == '\r' || result.back() == '\n' ||
-                             result.back() == '.' || result.back() == ' ')) {
-    result.pop_back();
-  }
-  if (result.empty()) result = "system error " + std::to_string(code);
-  return result;
-}
+std::string reason_of(DWORD code) { return system_error_text(code); }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
