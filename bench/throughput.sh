@@ -7,6 +7,9 @@
 # itself. Run by hand:
 #   bench/throughput.sh              # sizes 10 and 100 (MB)
 #   SIZES="10 100 300" RUNS=5 bench/throughput.sh
+#   BASELINE=/path/to/other/change_case bench/throughput.sh
+# BASELINE names a second build of the tool (an older engine, say), timed in
+# the same hyperfine run on the same files, with its ratio to this one.
 # BENCH_DIR (default /tmp/change_case_bench) holds the generated files.
 set -euo pipefail
 
@@ -41,10 +44,16 @@ for size in ${sizes}; do
   tool="cd '${dir}' && '${exe}' < answer > /dev/null"
   copy="cat '${input}' > '${dir}/cat.out'"
   blocks="dd if='${input}' of='${dir}/dd.out' bs=64K status=none"
+  # The baseline runs right after the tool, so that the two see the same
+  # machine: what cat and dd write may still go to disk during the next runs.
+  baseline=()
+  if [[ -n "${BASELINE:-}" ]]; then
+    baseline=(-n "baseline ${size} MB" "cd '${dir}' && '${BASELINE}' < answer > /dev/null")
+  fi
   hyperfine --style basic --warmup 2 --runs "${runs}" \
     --export-json "${dir}/hyperfine.json" \
-    -n "change_case ${size} MB" "${tool}" -n "cat ${size} MB" "${copy}" \
-    -n "dd ${size} MB" "${blocks}"
+    -n "change_case ${size} MB" "${tool}" "${baseline[@]}" \
+    -n "cat ${size} MB" "${copy}" -n "dd ${size} MB" "${blocks}"
 
   # GNU time measures the process it starts, so it starts the tool itself.
   rss_tool="$(cd "${dir}" && /usr/bin/time -v "${exe}" < answer 2>&1 >/dev/null |
@@ -57,14 +66,18 @@ for size in ${sizes}; do
       "${rss_tool}" "${rss_cat}" >> "${summary}" <<'EOF'
 import json, sys
 path, size, in_bytes, out_bytes, rss_tool, rss_cat = sys.argv[1:]
-results = json.load(open(path))["results"]
-tool, cat, dd = (r["median"] for r in results)
+median = {r["command"].split()[0]: r["median"]
+          for r in json.load(open(path))["results"]}
+tool, cat, dd = median["change_case"], median["cat"], median["dd"]
+baseline = (f"; baseline {median['baseline'] * 1000:.1f} ms, "
+            f"change_case / baseline {tool / median['baseline']:.3f}"
+            if "baseline" in median else "")
 print(f"{size:>4} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
       f"cat {cat * 1000:.1f} ms, dd {dd * 1000:.1f} ms; "
       f"ratio to cat {tool / cat:.2f}, to dd {tool / dd:.2f}; "
       f"peak RSS change_case {int(rss_tool) / 1024:.1f} MiB, "
-      f"cat {int(rss_cat) / 1024:.1f} MiB")
+      f"cat {int(rss_cat) / 1024:.1f} MiB{baseline}")
 EOF
 done
 
