@@ -100,9 +100,14 @@ class Plan {
   const Job& job(std::size_t index) const { return jobs_[index]; }
   std::string_view name(const Job& job) const { return names_.c_str() + job.name; }
 
+  std::size_t folder_count() const { return folders_.size(); }
+
   std::vector<std::string> refusals;  // error reports made before the start
   std::uint64_t total_bytes = 0;
-  std::size_t accepted = 0;  // jobs not refused
+  /// The jobs not refused, in the order the workers take them: a file of
+  /// each folder in turn, so that workers seldom create files in one folder
+  /// at the same moment (the system lets one at a time change a folder).
+  std::vector<std::uint32_t> order;
 
  private:
   std::vector<std::string> folders_;
@@ -170,6 +175,7 @@ class Planner {
       }
     }
     refuse_shared_outputs();
+    interleave_folders();
   }
 
  private:
@@ -240,8 +246,28 @@ class Planner {
         refuse(input_of(plan_, job, style_),
                "another input would write the same output file " +
                    output_of(plan_, job, style_));
-      } else {
-        ++plan_.accepted;
+      }
+    }
+  }
+
+  /// Fills plan_.order: the first file of each folder, then the second of
+  /// each, and so on (the jobs of a folder stand together).
+  void interleave_folders() {
+    const std::deque<Plan::Job>& jobs = plan_.jobs();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // [begin, end)
+    for (std::uint32_t i = 0; i < jobs.size(); ++i) {
+      if (runs.empty() || jobs[i].folder != jobs[i - 1].folder) {
+        runs.emplace_back(i, i);
+      }
+      ++runs.back().second;
+    }
+    for (bool more = true; more;) {
+      more = false;
+      for (auto& [next, end] : runs) {
+        for (; next < end && jobs[next].refused; ++next) {}
+        if (next == end) continue;
+        plan_.order.push_back(next++);
+        more = true;
       }
     }
   }
@@ -424,7 +450,8 @@ class Batch {
         options_(options),
         plan_(plan),
         date_(date),
-        reporter_(reporter) {}
+        reporter_(reporter),
+        made_(new std::atomic<bool>[plan.folder_count()]()) {}
 
   /// Converts every job on `workers` threads; returns when all are done.
   void run(unsigned workers) {
@@ -437,9 +464,9 @@ class Batch {
         lock.unlock();
         reporter_.draw_progress(bytes_read_);
         lock.lock();
-        if (finished_ == plan_.accepted) break;
+        if (finished_ == plan_.order.size()) break;
         all_done_.wait_for(lock, std::chrono::milliseconds(100));
-        if (finished_ == plan_.accepted) break;
+        if (finished_ == plan_.order.size()) break;
       }
     }
     for (std::thread& worker : pool) worker.join();
@@ -453,17 +480,14 @@ class Batch {
 
  private:
   void work() {
-    const std::size_t total = plan_.size();
     for (;;) {
       const std::size_t index = next_++;
-      if (index >= total) return;
-      const Plan::Job& job = plan_.job(index);
-      if (job.refused) continue;
-      const Outcome outcome = convert(job);
+      if (index >= plan_.order.size()) return;
+      const Outcome outcome = convert(plan_.job(plan_.order[index]));
       reporter_.finished_one();
       ++counts_[static_cast<int>(outcome)];
       std::lock_guard<std::mutex> lock(mutex_);
-      if (++finished_ == plan_.accepted) all_done_.notify_all();
+      if (++finished_ == plan_.order.size()) all_done_.notify_all();
     }
   }
 
@@ -483,7 +507,7 @@ class Batch {
         }
         return Outcome::skipped;
       }
-      make_output_folder(output_name);
+      make_output_folder(job);
       std::unique_ptr<OutputFile> output =
           create_output(platform_, input_name, output_name);
       InputFile input(std::move(source), input_name);
@@ -501,16 +525,18 @@ class Batch {
     }
   }
 
-  void make_output_folder(const std::string& output) {
-    if (options_.output_dir.empty()) return;
-    const std::size_t start = file_name_start(output, platform_.path_style());
-    if (start == 0) return;
-    const std::string folder = output.substr(0, start - 1);
+  /// Makes the output folder of `job`, once for each folder.
+  void make_output_folder(const Plan::Job& job) {
+    if (job.output_folder == Plan::kBeside || made_[job.output_folder]) return;
+    const std::string& folder = plan_.folder(job.output_folder);
     std::string reason;
+    // Another worker making the same folder at the same moment is no
+    // failure: make_folders takes a folder that exists.
     if (!folders_.make_folders(folder, reason)) {
       throw Failure(FailureKind::open_failed, folder,
                     "cannot make the output folder (" + reason + ")");
     }
+    made_[job.output_folder] = true;
   }
 
   Platform& platform_;
@@ -522,6 +548,7 @@ class Batch {
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};
   std::atomic<std::size_t> counts_[3] = {};  // by Outcome
+  std::unique_ptr<std::atomic<bool>[]> made_;  // by folder: output folder made
   std::mutex mutex_;
   std::condition_variable all_done_;
   std::size_t finished_ = 0;
@@ -555,13 +582,13 @@ int run_batch(Platform& platform, Folders& folders,
   const Date date = options.date ? *options.date : platform.local_date();
 
   const bool progress = !options.quiet && folders.error_output_is_terminal();
-  Reporter reporter(platform, progress, plan.accepted, plan.total_bytes);
+  Reporter reporter(platform, progress, plan.order.size(), plan.total_bytes);
   for (const std::string& refusal : plan.refusals) reporter.error_line(refusal);
 
   const unsigned wanted =
       options.jobs > 0 ? options.jobs : folders.processor_count();
   const unsigned workers = static_cast<unsigned>(
-      std::min<std::size_t>(wanted, std::max<std::size_t>(plan.accepted, 1)));
+      std::min<std::size_t>(wanted, std::max<std::size_t>(plan.order.size(), 1)));
   Batch batch(platform, folders, options, plan, date, reporter);
   batch.run(workers);
 

@@ -310,9 +310,10 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   struct stat info {};
   if (::stat(like.c_str(), &info) == 0) mode = info.st_mode & 0666;
 
-  // A random suffix per call: no counter shared between threads.
-  std::random_device seed;
-  std::mt19937 random(seed());
+  // A random suffix per call from a generator of each thread's own: nothing
+  // shared between threads, and seeded once, since seeding costs more than
+  // a small file's whole conversion.
+  thread_local std::mt19937 random(std::random_device{}());
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[16];

@@ -454,8 +454,9 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   // attribute of `like` is not copied: it would make the next run's
   // replacing rename fail.
   (void)like;
-  std::random_device seed;  // one per call: nothing shared between threads
-  std::mt19937 random(seed());
+  // Each thread's own generator, seeded once: nothing shared between
+  // threads, and no costly seeding for every file.
+  thread_local std::mt19937 random(std::random_device{}());
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[16];
