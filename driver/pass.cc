@@ -54,9 +54,15 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   // the end of the run below is only for the end of the input.
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
-    WRITE_FIELDS(output, Layout::new_entry, pass.fields);
     // The old ENTRY record is dropped; any other first record is dispatched.
-    state.HOLD_COUNT = state.RECORD.columns_equal(1, "ENTRY") ? 0 : 2;
+    const bool replaced = state.RECORD.columns_equal(1, "ENTRY");
+    if (replaced) {
+      write_replacing(state.output_layout, output, Layout::new_entry,
+                      pass.fields, state.RECORD);
+    } else {
+      WRITE_FIELDS(output, Layout::new_entry, pass.fields);
+    }
+    state.HOLD_COUNT = replaced ? 0 : 2;
     state.SUB_COUNT = 0;
   }
   while (input_goes_on) {
@@ -67,7 +73,7 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
     }
     state.HOLD_COUNT = 0;
     if (dispatch(pass) == BlockEnd::end_of_input) break;
-    if (state.HOLD_COUNT == 0) WRITE_RECORD(output, state.RECORD);
+    if (state.HOLD_COUNT == 0) write_record(pass);
   }
 
   // A block whose look-ahead read met the end of the input may have taken

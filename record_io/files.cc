@@ -1,6 +1,7 @@
 // The input and output files of a conversion.
 #include "record_io/files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "record_io/failure.h"
@@ -40,6 +41,27 @@ void OutputFile::write_line(std::string_view text) {
   if (buffer_.size() >= kBufferSize) flush();
 }
 
+void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
+  if (closed_ || offset > position() || bytes.size() > position() - offset) {
+    throw Failure(FailureKind::write_error, name_,
+                  "cannot correct output file");
+  }
+  // The part still in the buffer is corrected there, the rest in the file.
+  const std::uint64_t in_file =
+      offset < flushed_ ? std::min<std::uint64_t>(flushed_ - offset,
+                                                  bytes.size())
+                        : 0;
+  if (in_file > 0 &&
+      !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
+    fail();
+  }
+  const auto rest = bytes.substr(static_cast<std::size_t>(in_file));
+  if (!rest.empty()) {
+    rest.copy(&buffer_[static_cast<std::size_t>(offset + in_file - flushed_)],
+              rest.size());
+  }
+}
+
 void OutputFile::close() {
   if (closed_) return;
   closed_ = true;
@@ -52,6 +74,7 @@ void OutputFile::close() {
 
 void OutputFile::flush() {
   const bool written = sink_->write(buffer_.data(), buffer_.size());
+  flushed_ += buffer_.size();
   buffer_.clear();
   if (!written) fail();
 }

@@ -1,6 +1,7 @@
 // The input and output files of a conversion.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ class OutputFile {
   const std::string& name() const { return name_; }
   /// Writes `text` followed by carriage return and line feed.
   void write_line(std::string_view text);
+  /// The number of bytes written so far: where the next line starts.
+  std::uint64_t position() const { return flushed_ + buffer_.size(); }
+  /// Overwrites bytes written earlier from `offset` on, in the buffer while
+  /// they are still there, else in the file; throws a write_error Failure
+  /// when that fails or the bytes were never written.
+  void patch(std::uint64_t offset, std::string_view bytes);
   /// Flushes and closes (for a replacement: commits); throws a write_error
   /// Failure with the system's reason when that fails.
   void close();
@@ -51,6 +58,7 @@ class OutputFile {
   std::unique_ptr<ByteSink> sink_;
   std::string name_;
   std::string buffer_;
+  std::uint64_t flushed_ = 0;  // bytes passed on to the sink
   bool closed_ = false;
 };
 
