@@ -15,6 +15,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # libFuzzer's runtime comes with Debian's libclang-rt-14-dev.
 "${root}/tools/apt_need.sh" clang libclang-rt-14-dev
 
+"${root}/tools/apt_need.sh" libcli11-dev
 CXX=clang++ CC=clang cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHANGE_CASE_FUZZ=ON -DBUILD_TESTING=OFF -DCHANGE_CASE_SANITIZE=OFF
 cmake --build "${build}" -j "${jobs}"

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/apt_need.sh g++-mingw-w64-x86-64-posix wine wine64
+# The same CLI11 headers as the Linux build: header-only, so the host's copy
+# serves the cross build.
+tools/apt_need.sh g++-mingw-w64-x86-64-posix wine wine64 libcli11-dev
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -19,7 +19,7 @@ sizes="${SIZES:-10 100}"
 runs="${RUNS:-10}"
 build="${root}/build-bench"
 
-"${root}/tools/apt_need.sh" hyperfine time
+"${root}/tools/apt_need.sh" hyperfine time libcli11-dev
 
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "${build}" -j "$(nproc 2>/dev/null || echo 2)" --target change_case >/dev/null
