@@ -39,6 +39,13 @@ inline bool in_first_subentry(const PassState& state) {
   return state.SUB_COUNT == 1;
 }
 
+/// True when the records of a copied section go to the output exactly as
+/// they are read, so that the pass may move them in bulk. A rule that changes
+/// copied records makes this false where it applies.
+inline bool copied_records_unchanged(const PassState& /*state*/) {
+  return true;
+}
+
 /// True when columns 1 to 5 of the buffer are blank: a continuation record.
 inline bool is_continuation(const Record& record) {
   return record.columns_equal(1, "     ");

@@ -42,6 +42,21 @@ void note_endentry(PassState& state) {
   if (state.RECORD.columns_equal(1, "ENDENT")) state.ENDENTRY_SEEN = 1;
 }
 
+/// Before the next read of a copied section: moves the records that would
+/// only be read and written again (no SUBENT, no ENDENTRY, none short enough
+/// for earlier columns to count) straight to the output, each loaded into
+/// the buffer as its cycle would load it.
+void copy_in_bulk(PassContext& pass) {
+  PassState& state = pass.state;
+  if (state.HOLD_COUNT > 1 || state.AFTER_ENDBIB == 0 ||
+      !copied_records_unchanged(state)) {
+    return;
+  }
+  if (copy_plain_records(pass.input, pass.output, state.RECORD) > 0) {
+    state.HOLD_COUNT = 0;
+  }
+}
+
 }  // namespace
 
 void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
@@ -61,6 +76,7 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   }
   while (input_goes_on) {
     note_endentry(state);
+    copy_in_bulk(pass);
     if (state.HOLD_COUNT <= 1 &&
         READ_RECORD(input, state.RECORD) == ReadOutcome::end_of_file) {
       break;

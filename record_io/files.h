@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "record_io/line_reader.h"
+#include "record_io/line_writer.h"
 #include "record_io/platform.h"
 
 namespace exfor {
@@ -23,9 +24,12 @@ class InputFile {
   LineReader lines_;
 };
 
-/// The output file, created new; writes are buffered.
+/// The output file, created new; writes are buffered and passed on in
+/// pieces of `kPiece` bytes.
 class OutputFile {
  public:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
   OutputFile(std::unique_ptr<ByteSink> sink, std::string name);
   /// Passes on what is still buffered, so that what was written stays.
   ~OutputFile();
@@ -34,16 +38,18 @@ class OutputFile {
 
   const std::string& name() const { return name_; }
   /// Writes `text` followed by carriage return and line feed.
-  void write_line(std::string_view text);
+  void write_line(std::string_view text) {
+    if (closed_ || !lines_.write_line(text)) fail_write();
+  }
   /// Flushes and closes; throws a write_error Failure when that fails.
   void close();
 
  private:
-  void flush();
+  [[noreturn]] void fail_write() const;
 
   std::unique_ptr<ByteSink> sink_;
   std::string name_;
-  std::string buffer_;
+  LineWriter lines_;
   bool closed_ = false;
 };
 

@@ -9,7 +9,6 @@ namespace exfor {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
 
 // Most bytes of a line that spans refills worth keeping: beyond limit + 2
 // the line is too long whether or not it ends in a carriage return, so the
@@ -30,7 +29,8 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 LineReader::LineReader(ByteSource& source)
     : source_(source), buffer_(new char[kBufferSize]) {}
 
-LineReader::Result LineReader::next(std::string_view& line, std::size_t limit) {
+LineReader::Result LineReader::next_slowly(std::string_view& line,
+                                           std::size_t limit) {
   if (finished_) return Result::end_of_file;
   const std::size_t cap = keep_limit(limit);
   long_line_.clear();

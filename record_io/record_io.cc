@@ -5,7 +5,7 @@
 
 namespace exfor {
 
-ReadOutcome READ_RECORD(InputFile& input, Record& record) {
+ReadOutcome read_record_slowly(InputFile& input, Record& record) {
   std::string_view line;
   LineReader& lines = input.lines();
   switch (lines.next(line, Record::kColumns)) {
@@ -24,8 +24,25 @@ ReadOutcome READ_RECORD(InputFile& input, Record& record) {
                 lines.line_number());
 }
 
-void WRITE_RECORD(OutputFile& output, const Record& record) {
-  output.write_line(record.text());
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
+                                Record& record) {
+  // One loop, no call per record but the line search and the two copies.
+  // Shorter records stop it: the keyword tests would read columns that
+  // earlier records left behind them.
+  constexpr std::size_t kKeyword = 6;
+  LineReader& lines = input.lines();
+  std::int64_t count = 0;
+  std::string_view line;
+  while (lines.peek_buffered(line, Record::kColumns) &&
+         line.size() >= kKeyword) {
+    const std::string_view keyword = line.substr(0, kKeyword);
+    if (keyword == "SUBENT" || keyword == "ENDENT") break;
+    record.load(line);
+    output.write_line(line);
+    lines.take(line);
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace exfor

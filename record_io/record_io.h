@@ -11,9 +11,30 @@ enum class ReadOutcome { record, end_of_file };
 /// Reads the next line into columns 1 to n of `record` and sets RECORD_LEN
 /// to n; at the end of the file `record` keeps its value. Throws a Failure
 /// for a read error and for a line of more than 80 characters.
-ReadOutcome READ_RECORD(InputFile& input, Record& record);
+ReadOutcome read_record_slowly(InputFile& input, Record& record);
+inline ReadOutcome READ_RECORD(InputFile& input, Record& record) {
+  // Common case: a whole line of at most 80 characters waits in the buffer.
+  LineReader& lines = input.lines();
+  std::string_view line;
+  if (!lines.peek_buffered(line, Record::kColumns)) {
+    return read_record_slowly(input, record);
+  }
+  record.load(line);
+  lines.take(line);
+  return ReadOutcome::record;
+}
 
 /// Writes columns 1 to RECORD_LEN, then the line end. Throws on error.
-void WRITE_RECORD(OutputFile& output, const Record& record);
+inline void WRITE_RECORD(OutputFile& output, const Record& record) {
+  output.write_line(record.text());
+}
+
+/// Copies records from `input` to `output` unchanged, loading each into
+/// `record` as READ_RECORD would, while the next one is a whole line in the
+/// read buffer of 6 to 80 characters whose columns 1 to 6 are neither
+/// "SUBENT" nor "ENDENT". Gives the count of records copied; the record that
+/// stopped the copy is left unread for READ_RECORD.
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
+                                Record& record);
 
 }  // namespace exfor

@@ -91,7 +91,7 @@ TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
 // and the failing one comes while records are being copied.
 std::string long_entry() {
   std::string input = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
-  for (int i = 0; i < 40000; ++i) input += " 1.0        2.0        3.0\n";
+  for (int i = 0; i < 100000; ++i) input += " 1.0        2.0        3.0\n";
   return input;
 }
 
@@ -99,15 +99,16 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
   const std::string input = long_entry();
   const PassRun complete = run_pass(input);
   ASSERT_FALSE(complete.failure);
-  ASSERT_GT(complete.output.size(), 1000000u);
+  ASSERT_GT(complete.output.size(), 2500000u);
 
-  const PassRun run = run_pass(input, {0, 600000});
+  const PassRun run = run_pass(input, {0, 1500000});
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
   EXPECT_EQ("12345.exf", run.failure->file());
   // What reached the file is the start of the complete output, without the
   // closing ENDENTRY record.
-  EXPECT_LE(run.output.size(), 600000u);
+  EXPECT_GT(run.output.size(), 0u);
+  EXPECT_LE(run.output.size(), 1500000u);
   EXPECT_EQ(complete.output.substr(0, run.output.size()), run.output);
 }
 

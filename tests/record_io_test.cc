@@ -266,7 +266,7 @@ TEST(OutputFile, WriteErrorsAreReported) {
     StringSink sink(1000);
     OutputFile output(forward_to(sink), "out.exf");
     EXPECT_THROW(
-        for (int i = 0; i < 10000; ++i) output.write_line(std::string(78, 'x')),
+        for (int i = 0; i < 20000; ++i) output.write_line(std::string(78, 'x')),
         Failure);
   }
   {
