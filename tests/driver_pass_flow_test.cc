@@ -278,6 +278,27 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
 }
 
+// The records of a copied section pass through the buffer like any other:
+// what they leave behind shows in the echo of the next subentry.
+TEST(PassFlowTest, CopiedRecordsStayBehindInTheBuffer) {
+  const std::string data(80, '7');
+  const PassRun run = run_pass(input_lines({
+      "SUBENT        12345001", "BIB", "ENDBIB", "DATA", data, "ENDDATA",
+      "SUBENT        12345002", "BIB", "TITLE      AB", "ENDBIB"}));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines({kNewEntry, "SUBENT    C   12345001", "BIB",
+                          kNewHistory, "ENDBIB", "DATA", data, "ENDDATA",
+                          "SUBENT    C   12345002", "BIB", "TITLE      Ab",
+                          "ENDBIB", "ENDENTRY"}),
+            run.output);
+  std::string buffer = buffer_columns(data);
+  for (std::string_view record : {"ENDDATA", "SUBENT        12345002", "BIB",
+                                  "TITLE      Ab ", "ENDBIB"}) {
+    buffer = buffer_columns(record, buffer);
+  }
+  EXPECT_EQ(output_lines({buffer}), run.console);
+}
+
 // Serves a long entry piece by piece and notes how much output had reached
 // the file when the last piece of input was read.
 class LongEntrySource : public ByteSource {
