@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,20 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 class Output {
  public:
   explicit Output(int fd) : fd_(fd), buffer_(new char[kPiece]) {}
+
+  /// One line and CR LF; a line that fits before the end of the piece (the
+  /// common case) costs two copies and no loop.
+  bool put_line(const char* data, std::size_t size) {
+    if (size + 2 < kPiece - used_) {
+      char* at = buffer_.get() + used_;
+      std::memcpy(at, data, size);
+      at[size] = '\r';
+      at[size + 1] = '\n';
+      used_ += size + 2;
+      return true;
+    }
+    return put(data, size) && put("\r\n", 2);
+  }
 
   bool put(const char* data, std::size_t size) {
     while (size > 0) {
@@ -72,7 +87,7 @@ int main(int argc, char** argv) {
     const char* start = buffer.get();
     const char* const stop = buffer.get() + end;
     if (count == 0) {
-      if (start != stop && (!output.put(start, end) || !output.put("\r\n", 2))) {
+      if (start != stop && !output.put_line(start, end)) {
         return 1;
       }
       break;
@@ -80,8 +95,7 @@ int main(int argc, char** argv) {
     while (const auto* feed = static_cast<const char*>(
                std::memchr(start, '\n', static_cast<std::size_t>(stop - start)))) {
       const char* last = feed > start && feed[-1] == '\r' ? feed - 1 : feed;
-      if (!output.put(start, static_cast<std::size_t>(last - start)) ||
-          !output.put("\r\n", 2)) {
+      if (!output.put_line(start, static_cast<std::size_t>(last - start))) {
         return 1;
       }
       start = feed + 1;

@@ -32,7 +32,9 @@ cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DCHANGE_CASE_TESTS=
 cmake --build "${build}" -j 4 --target change_case >/dev/null
 exe="${build}/change_case"
 floor="${build}/io_floor"
-"${CXX:-c++}" -std=c++17 -O2 -o "${floor}" "${root}/bench/io_floor.cc"
+# Linked like the tool, so that neither loads a shared C++ runtime.
+"${CXX:-c++}" -std=c++17 -O2 -static-libstdc++ -static-libgcc -o "${floor}" \
+  "${root}/bench/io_floor.cc"
 
 mkdir -p "${work}"
 summary="${work}/summary.txt"

@@ -112,6 +112,47 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
   EXPECT_EQ(complete.output.substr(0, run.output.size()), run.output);
 }
 
+// Serves a text and counts the bytes the pass has taken from it.
+class CountingSource : public ByteSource {
+ public:
+  CountingSource(std::string text, std::size_t& served)
+      : source_(std::move(text)), served_(served) {}
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override {
+    const IoStatus status = source_.read(buffer, capacity, count);
+    served_ += count;
+    return status;
+  }
+
+ private:
+  StringSource source_;
+  std::size_t& served_;
+};
+
+TEST(PassErrorsTest, WriteErrorEndsThePassAtTheWriteThatFails) {
+  const std::string input = long_entry();
+  std::size_t served = 0;
+  StringSink output_sink(1500000);
+  StringSink console_sink;
+  StringSource typed("");
+  std::optional<Failure> failure;
+  {
+    InputFile in(std::make_unique<CountingSource>(input, served), "12345.txt");
+    OutputFile out(std::make_unique<SharedSink>(output_sink), "12345.exf");
+    Console console(typed, console_sink);
+    try {
+      run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+    } catch (const Failure& f) {
+      failure = f;
+    }
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(FailureKind::write_error, failure->kind());
+  // The second piece of output fails, at about 2 MiB of the 2.8 MB that the
+  // whole run would write: the pass stops there instead of reading on.
+  EXPECT_LT(served, input.size() * 9 / 10);
+}
+
 TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {
   const PassRun run =
       run_pass(input_lines({"ENTRY", "SUBENT", "BIB"}), {0, 40});
