@@ -8,6 +8,12 @@ namespace {
 
 constexpr std::size_t kAccNumLength = 5;
 
+bool has_drive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') ||
+          (name[0] >= 'a' && name[0] <= 'z'));
+}
+
 bool is_complete(std::string_view typed, PathStyle style) {
   switch (style) {
     case PathStyle::windows:
@@ -22,58 +28,80 @@ char separator(PathStyle style) {
   return style == PathStyle::windows ? '\\' : '/';
 }
 
+/// The position of the first "." of the file-name part; npos when none.
+std::size_t first_dot(std::string_view name, PathStyle style) {
+  return name.find('.', file_name_start(name, style));
+}
+
 }  // namespace
+
+std::size_t file_name_start(std::string_view name, PathStyle style) {
+  const std::size_t last = style == PathStyle::windows
+                               ? name.find_last_of("\\/")
+                               : name.find_last_of('/');
+  if (last != std::string_view::npos) return last + 1;
+  if (style == PathStyle::windows && has_drive(name)) return 2;
+  return 0;
+}
 
 InputNaming name_files(std::string_view typed,
                        const std::optional<std::string>& directory,
                        PathStyle style) {
   InputNaming naming;
-  if (is_complete(typed, style)) {
+  if (is_complete(typed, style) || !directory) {
+    // Without a current directory a relative name stays relative to the
+    // process: never put at the root.
     naming.input_name = typed;
   } else {
-    // A relative name always gets the directory and the separator in front,
-    // even when it begins with a separator or the directory is unknown.
-    if (directory) naming.input_name = *directory;
+    // A relative name gets the directory and the separator in front, even
+    // when it begins with a separator.
+    naming.input_name = *directory;
     naming.input_name += separator(style);
     naming.input_name += typed;
   }
 
-  // The first "." of the whole name counts, directory part included.
-  std::size_t dot = naming.input_name.find('.');
+  const std::size_t dot = first_dot(naming.input_name, style);
   if (dot == std::string::npos) {
     naming.stem_length = naming.input_name.size();
     naming.input_name += ".txt";
   } else {
     naming.stem_length = dot;
   }
-
-  if (naming.stem_length >= kAccNumLength) {
-    naming.ACC_NUM = naming.input_name.substr(
-        naming.stem_length - kAccNumLength, kAccNumLength);
-    char& first = naming.ACC_NUM.front();
-    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
-  }
-  naming.output_name = output_name_for(naming.input_name);
+  naming.ACC_NUM = acc_num_of(naming.input_name, style);
+  naming.output_name = output_name_for(naming.input_name, style);
   return naming;
 }
 
-std::string output_name_for(std::string_view input_name) {
-  std::string output(input_name.substr(0, input_name.find('.')));
+std::string acc_num_of(std::string_view name, PathStyle style) {
+  const std::size_t start = file_name_start(name, style);
+  const std::size_t stem =
+      std::min(name.find('.', start), name.size()) - start;
+  if (stem < kAccNumLength) return {};
+  std::string acc(name.substr(start + stem - kAccNumLength, kAccNumLength));
+  char& first = acc.front();
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
+  return acc;
+}
+
+std::string output_name_for(std::string_view input_name, PathStyle style) {
+  std::string output(input_name.substr(0, first_dot(input_name, style)));
   output += ".exf";
   return output;
 }
 
-std::string extension_of(std::string_view name) {
-  std::size_t dot = name.find('.');
-  std::size_t first = dot == std::string_view::npos ? 0 : dot + 1;
+std::string extension_of(std::string_view name, PathStyle style) {
+  const std::size_t start = file_name_start(name, style);
+  const std::size_t dot = name.find('.', start);
+  const std::size_t first = dot == std::string_view::npos ? start : dot + 1;
   std::string extension(name.substr(std::min(first, name.size()), 3));
   extension.resize(3, ' ');
   return extension;
 }
 
-std::string retyped_name(std::string_view typed, std::string_view extension) {
+std::string retyped_name(std::string_view typed, std::string_view extension,
+                         PathStyle style) {
   std::string name(typed);
-  if (name.find('.') == std::string::npos) {
+  if (first_dot(name, style) == std::string::npos) {
     name += '.';
     name += extension;
   }

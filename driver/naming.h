@@ -15,34 +15,46 @@ namespace exfor {
 struct InputNaming {
   /// The input name, of any length; NAME_LEN is its size.
   std::string input_name;
-  /// Number of characters before the first "." of the input name.
+  /// Number of characters of the input name before the first "." of its
+  /// file-name part.
   std::size_t stem_length = 0;
-  /// The five characters before the first ".", the first one upper-cased
-  /// when it is a lower-case letter; empty when fewer than five stand there.
+  /// ACC_NUM of the input name (see acc_num_of); empty when it has none.
   std::string ACC_NUM;
-  /// The stem followed by ".exf".
+  /// The folder part, the file-name part up to its first ".", and ".exf".
   std::string output_name;
 };
 
+/// Where the file-name part of `name` begins: after the last separator ("/";
+/// on Windows "\" or "/", or a drive such as "C:" at the start). Dots in
+/// the folder part never count in the naming rules.
+std::size_t file_name_start(std::string_view name, PathStyle style);
+
 /// Builds the input name from `typed` (relative names are put behind
-/// `directory` and the separator; no directory counts as an empty one),
-/// appends ".txt" when the whole name holds no ".", then takes ACC_NUM and
-/// the output name from the part before the first ".".
+/// `directory` and the separator; with no directory they are used as typed),
+/// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM
+/// and the output name.
 InputNaming name_files(std::string_view typed,
                        const std::optional<std::string>& directory,
                        PathStyle style);
 
-/// The output name that belongs to `input_name`: everything from its first
-/// "." on replaced by ".exf" (".exf" appended when there is no ".").
-std::string output_name_for(std::string_view input_name);
+/// The five characters before the first "." of the file-name part of `name`,
+/// the first one upper-cased when it is a lower-case letter; empty when
+/// fewer than five stand there.
+std::string acc_num_of(std::string_view name, PathStyle style);
 
-/// The three characters after the first "." of `name` (the first three of
-/// the name when it holds no "."), blanks where the name ends sooner.
-std::string extension_of(std::string_view name);
+/// The output name that belongs to `input_name`: the folder part, the
+/// file-name part up to its first "." and ".exf".
+std::string output_name_for(std::string_view input_name, PathStyle style);
+
+/// The three characters after the first "." of the file-name part of `name`
+/// (its first three when it holds no "."), blanks where the name ends sooner.
+std::string extension_of(std::string_view name, PathStyle style);
 
 /// A name typed again after the first one could not be opened: used as
-/// typed when it holds a ".", else "." and `extension` are appended.
-std::string retyped_name(std::string_view typed, std::string_view extension);
+/// typed when its file-name part holds a ".", else "." and `extension` are
+/// appended.
+std::string retyped_name(std::string_view typed, std::string_view extension,
+                         PathStyle style);
 
 /// `name` without its trailing blanks: the form in which names are used.
 std::string_view without_trailing_blanks(std::string_view name);

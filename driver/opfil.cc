@@ -1,34 +1,22 @@
-// OPFIL: the "does not exist" dialogue and the removal of an old output.
+// OPFIL: the "does not exist" dialogue and the check of the output name.
 #include "driver/opfil.h"
 
+#include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "record_io/failure.h"
 
 namespace exfor {
 namespace {
 
 constexpr std::size_t kNameField = 80;
 
-void clear_output_name(Platform& platform, const std::string& name) {
-  switch (platform.path_kind(name)) {
-    case PathKind::missing:
-      return;
-    case PathKind::regular_file:
-    case PathKind::symbolic_link: {
-      std::string reason;
-      if (!platform.remove_file(name, reason)) {
-        throw Failure(FailureKind::remove_failed, name,
-                      "cannot remove the old output file (" + reason + ")");
-      }
-      return;
-    }
-    case PathKind::other:
-      break;
-  }
-  // A directory or device is never removed in place of an output file.
-  throw Failure(FailureKind::open_failed, name,
-                "cannot create the output file, its name is taken by "
-                "something that is not a file");
+// The dialogue stays as it is; the reason goes to the error output, after
+// what the console showed so far.
+void tell_why(Platform& platform, Console& console, const std::string& name,
+              const std::string& reason) {
+  console.flush();
+  const std::string line =
+      "change_case: cannot open " + name + ": " + reason + "\r\n";
+  platform.error_output().write(line.data(), line.size());
 }
 
 }  // namespace
@@ -36,20 +24,25 @@ void clear_output_name(Platform& platform, const std::string& name) {
 void OPFIL(Platform& platform, Console& console, std::string& name,
            std::string_view status) {
   if (status.substr(0, 3) == "NEW") {
-    clear_output_name(platform, std::string(without_trailing_blanks(name)));
+    check_output_name(platform, std::string(without_trailing_blanks(name)));
     return;
   }
 
+  const PathStyle style = platform.path_style();
   // Taken once: every name typed during this call gets the same extension.
-  const std::string extension = extension_of(name);
+  const std::string extension = extension_of(name, style);
   for (;;) {
     std::string reason;
     const std::string usable(without_trailing_blanks(name));
     // A code 0 byte would cut the name short for the operating system,
     // which would then open another file than the one named.
-    if (usable.find('\0') == std::string::npos &&
-        platform.open_existing(usable, reason)) {
-      return;  // closed again at once; start-up opens it for the pass
+    if (usable.find('\0') == std::string::npos) {
+      if (platform.open_existing(usable, reason)) {
+        return;  // closed again at once; start-up opens it for the pass
+      }
+      if (!platform.nothing_at(usable)) {
+        tell_why(platform, console, usable, reason);
+      }
     }
     std::string field = name;
     if (field.size() < kNameField) field.resize(kNameField, ' ');
@@ -57,7 +50,7 @@ void OPFIL(Platform& platform, Console& console, std::string& name,
                           ConsoleItem::text(field),
                           ConsoleItem::text(" does not exist ")});
     console.CONSOLE_LINE({ConsoleItem::text("file name")});
-    name = retyped_name(console.READ_CONSOLE_LINE(), extension);
+    name = retyped_name(console.READ_CONSOLE_LINE(), extension, style);
   }
 }
 

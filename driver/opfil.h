@@ -1,5 +1,5 @@
-// OPFIL: makes sure the input file can be opened and clears the way for the
-// output file.
+// OPFIL: makes sure the input file can be opened and that the output name
+// can take the output file.
 #pragma once
 
 #include <string>
@@ -12,9 +12,12 @@ namespace exfor {
 
 /// With status "OLD": returns once a regular file of `name` can be opened;
 /// while none can, tells the user and reads a new name into `name` (a name
-/// typed without "." gets the extension of the name passed in).
-/// With status "NEW": removes a file or symbolic link standing at `name`;
-/// throws a Failure when that fails or when something else stands there.
+/// typed without "." in its file-name part gets the extension of the name
+/// passed in). When the reason is not simply that nothing of that name
+/// exists, one line on the error output tells it.
+/// With status "NEW": throws a Failure when the name is taken by a folder or
+/// by something else that is not a file; nothing is removed, since the
+/// output replaces an old file only once it is complete.
 /// Names are used without their trailing blanks; files are not left open.
 void OPFIL(Platform& platform, Console& console, std::string& name,
            std::string_view status);

@@ -4,11 +4,22 @@
 
 #include <utility>
 
+#include "driver/conversion_files.h"
 #include "driver/naming.h"
 #include "driver/opfil.h"
 #include "record_io/failure.h"
 
 namespace exfor {
+namespace {
+
+// No ACC_NUM can be made of such a name.
+[[noreturn]] void refuse_short_stem(const std::string& name) {
+  throw Failure(FailureKind::bad_name, name,
+                "fewer than five characters stand before the first \".\" "
+                "of the file name");
+}
+
+}  // namespace
 
 StartUp start_up(Platform& platform, Console& console) {
   StartUp result;
@@ -29,46 +40,26 @@ StartUp start_up(Platform& platform, Console& console) {
   InputNaming naming =
       name_files(console.READ_CONSOLE_LINE(), directory, platform.path_style());
   if (naming.ACC_NUM.empty()) {
-    throw Failure(FailureKind::bad_name,
-                  std::string(without_trailing_blanks(naming.input_name)),
-                  "fewer than five characters stand before the first \".\" "
-                  "of the input name");
+    refuse_short_stem(std::string(without_trailing_blanks(naming.input_name)));
   }
-  result.ACC_NUM = naming.ACC_NUM;
 
   std::string input_name = naming.input_name;
   OPFIL(platform, console, input_name, "OLD");
-  // ACC_NUM stays the one of the first name; the output goes beside the
-  // file that was found.
-  std::string output_name = output_name_for(input_name);
+  // ACC_NUM and the output name come from the file that was found, which
+  // may be a name typed again.
+  const PathStyle style = platform.path_style();
   result.input_name = without_trailing_blanks(input_name);
-  result.output_name = without_trailing_blanks(output_name);
+  result.ACC_NUM = acc_num_of(result.input_name, style);
+  if (result.ACC_NUM.empty()) {
+    refuse_short_stem(result.input_name);
+  }
+  result.output_name =
+      without_trailing_blanks(output_name_for(result.input_name, style));
 
-  // Checked before OPFIL removes anything: the input must never be removed.
-  if (result.input_name == result.output_name ||
-      platform.same_file(result.input_name, result.output_name)) {
-    throw Failure(FailureKind::bad_name, result.input_name,
-                  "the output name would be the input file itself");
-  }
-  OPFIL(platform, console, output_name, "NEW");
-
-  std::string reason;
-  std::unique_ptr<ByteSource> source =
-      platform.open_existing(result.input_name, reason);
-  if (!source) {
-    throw Failure(FailureKind::open_failed, result.input_name,
-                  "cannot open the input file (" + reason + ")");
-  }
-  std::unique_ptr<ByteSink> sink =
-      platform.create_new(result.output_name, reason);
-  if (!sink) {
-    throw Failure(FailureKind::open_failed, result.output_name,
-                  "cannot create the output file (" + reason + ")");
-  }
-  result.input =
-      std::make_unique<InputFile>(std::move(source), result.input_name);
-  result.output =
-      std::make_unique<OutputFile>(std::move(sink), result.output_name);
+  ConversionFiles files =
+      open_conversion_files(platform, result.input_name, result.output_name);
+  result.input = std::move(files.input);
+  result.output = std::move(files.output);
   return result;
 }
 

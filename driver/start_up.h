@@ -14,18 +14,19 @@ namespace exfor {
 /// Everything start-up hands to the conversion pass; fixed from then on.
 struct StartUp {
   Date date;                // read from the clock once
-  std::string ACC_NUM;      // from the first name typed
+  std::string ACC_NUM;      // from the name of the file that is converted
   std::string input_name;   // as used, trailing blanks removed
   std::string output_name;  // as used, trailing blanks removed
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
 };
 
-/// Runs the start-up dialogue on `console`, names the files, removes an old
-/// output file and opens both files. Throws a Failure (and leaves every file
-/// as it was) for a name it cannot use, an output name that would be the
-/// input file, a file it cannot open or create, and the end of the console
-/// input.
+/// Runs the start-up dialogue on `console`, names the files, opens the input
+/// and creates the output as a temporary file that replaces the output name
+/// when it is closed (see open_conversion_files). Throws a Failure (and
+/// leaves every file as it was) for a name it cannot use, an output name
+/// that would be the input file, a file it cannot open or create, and the
+/// end of the console input.
 StartUp start_up(Platform& platform, Console& console);
 
 }  // namespace exfor

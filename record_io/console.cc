@@ -1,7 +1,6 @@
 // Console lines: the start-up numbers, prompts, messages and record echo.
 #include "record_io/console.h"
 
-#include <limits>
 #include <string>
 
 #include "record_io/failure.h"
@@ -83,7 +82,10 @@ std::string lay_out_console_lines(std::initializer_list<ConsoleItem> items) {
 }
 
 Console::Console(ByteSource& input, ByteSink& output)
-    : input_(input), output_(output, kPiece) {}
+    : input_source_(input),
+      output_sink_(output),
+      input_(input, LineReader::Mode::console),
+      output_(output, kPiece) {}
 
 Console::~Console() {
   // What the dialogue showed must stay visible even on the way out.
@@ -97,18 +99,24 @@ void Console::CONSOLE_LINE(std::initializer_list<ConsoleItem> items) {
 std::string Console::READ_CONSOLE_LINE() {
   flush();  // the prompt must be seen before the answer is awaited
   std::string_view line;
-  switch (input_.next(line, std::numeric_limits<std::size_t>::max())) {
+  switch (input_.next(line, kTypedLimit)) {
     case LineReader::Result::line:
-    case LineReader::Result::too_long:  // no limit: never given
       return std::string(line);
+    case LineReader::Result::too_long:
+      throw Failure(FailureKind::line_too_long, kInputName,
+                    "typed name longer than " + std::to_string(kTypedLimit) +
+                        " characters");
     case LineReader::Result::end_of_file:
+    case LineReader::Result::text_after_end:  // a console is not read ahead
       throw Failure(FailureKind::end_of_console, kInputName,
                     "console input ended");
     case LineReader::Result::error:
       break;
   }
+  const std::string reason = input_source_.error_reason();
   throw Failure(FailureKind::read_error, kInputName,
-                "cannot read console input");
+                reason.empty() ? "cannot read console input"
+                               : "cannot read console input (" + reason + ")");
 }
 
 void Console::write_line(std::string_view text) {
@@ -119,9 +127,11 @@ void Console::flush() {
   if (!output_.pass_on_all()) fail_write();
 }
 
-void Console::fail_write() {
+void Console::fail_write() const {
+  const std::string reason = output_sink_.error_reason();
   throw Failure(FailureKind::write_error, kOutputName,
-                "cannot write console output");
+                reason.empty() ? "cannot write console output"
+                               : "cannot write console output (" + reason + ")");
 }
 
 void ECHO_RECORD(Console& console, const Record& record) {

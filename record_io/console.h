@@ -60,9 +60,13 @@ class Console {
 
   void CONSOLE_LINE(std::initializer_list<ConsoleItem> items);
 
-  /// Reads one typed line (any length) without its line end. Throws an
-  /// end_of_console Failure when the input has ended, a read_error one when
-  /// reading fails.
+  /// The longest typed line: the longest path that Windows takes.
+  static constexpr std::size_t kTypedLimit = 32767;
+
+  /// Reads one typed line without its line end. Throws an end_of_console
+  /// Failure when the input has ended, a read_error one when reading fails,
+  /// a line_too_long one (having read no further) for a line of more than
+  /// kTypedLimit characters.
   std::string READ_CONSOLE_LINE();
 
   /// Writes `text` exactly, then CR LF.
@@ -72,8 +76,10 @@ class Console {
   void flush();
 
  private:
-  [[noreturn]] static void fail_write();
+  [[noreturn]] void fail_write() const;
 
+  ByteSource& input_source_;
+  ByteSink& output_sink_;
   LineReader input_;
   LineWriter output_;
 };

@@ -16,6 +16,7 @@ enum class FailureKind {
   open_failed,      // opening or creating a file failed
   remove_failed,    // an old output file could not be removed
   bad_name,         // a file name the tool cannot use
+  text_after_end,   // text follows the end-of-file mark of the input
 };
 
 /// A failure that ends the run. `file` names the file or the console

@@ -15,21 +15,18 @@ OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, std::string name)
 
 OutputFile::~OutputFile() {
   if (closed_) return;
-  // Keep what was written, as far as the sink lets us; errors have no one
-  // left to be reported to here.
+  // What was written still reaches the sink, but the sink is never closed
+  // here: a replacement sink then removes its temporary file, so a failed
+  // run leaves no cut file under the output name. Errors have no one left
+  // to be reported to.
   lines_.pass_on_all();
-  sink_->close();
 }
 
 void OutputFile::close() {
   if (closed_) return;
   closed_ = true;
-  // Close the sink even when the last write fails, so it is not left open.
-  const bool written = lines_.pass_on_all();
-  const bool closed = sink_->close();
-  if (!written || !closed) {
-    throw Failure(FailureKind::write_error, name_, "cannot write output file");
-  }
+  // A sink whose last write failed is not closed: closing would commit it.
+  if (!lines_.pass_on_all() || !sink_->close()) fail();
 }
 
 void OutputFile::fail_write() const {
@@ -37,7 +34,14 @@ void OutputFile::fail_write() const {
     throw Failure(FailureKind::write_error, name_,
                   "cannot write output file after closing it");
   }
-  throw Failure(FailureKind::write_error, name_, "cannot write output file");
+  fail();
+}
+
+void OutputFile::fail() const {
+  const std::string reason = sink_->error_reason();
+  throw Failure(FailureKind::write_error, name_,
+                reason.empty() ? "cannot write output file"
+                               : "cannot write output file (" + reason + ")");
 }
 
 }  // namespace exfor

@@ -17,6 +17,8 @@ class InputFile {
   InputFile(std::unique_ptr<ByteSource> source, std::string name);
   const std::string& name() const { return name_; }
   LineReader& lines() { return lines_; }
+  /// The system's reason for the last failed read; may be empty.
+  std::string read_error_reason() const { return source_->error_reason(); }
 
  private:
   std::unique_ptr<ByteSource> source_;
@@ -25,13 +27,15 @@ class InputFile {
 };
 
 /// The output file, created new; writes are buffered and passed on in
-/// pieces of `kPiece` bytes.
+/// pieces of `kPiece` bytes. With a sink from Platform::create_replacement
+/// the file appears under its name only at a successful close(), whole.
 class OutputFile {
  public:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
   OutputFile(std::unique_ptr<ByteSink> sink, std::string name);
-  /// Passes on what is still buffered, so that what was written stays.
+  /// Without a close() the buffered lines are passed on but the sink is
+  /// dropped unclosed: a replacement sink then removes its temporary file.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -41,11 +45,15 @@ class OutputFile {
   void write_line(std::string_view text) {
     if (closed_ || !lines_.write_line(text)) fail_write();
   }
-  /// Flushes and closes; throws a write_error Failure when that fails.
+  /// Flushes and closes (for a replacement: commits); throws a write_error
+  /// Failure with the system's reason when that fails.
   void close();
 
  private:
+  /// Throws the write_error Failure for a write_line() that failed.
   [[noreturn]] void fail_write() const;
+  /// Throws a write_error Failure with the system's reason, if it gave one.
+  [[noreturn]] void fail() const;
 
   std::unique_ptr<ByteSink> sink_;
   std::string name_;

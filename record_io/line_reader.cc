@@ -26,12 +26,36 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 
 }  // namespace
 
-LineReader::LineReader(ByteSource& source)
-    : source_(source), buffer_(new char[kBufferSize]) {}
+LineReader::LineReader(ByteSource& source, Mode mode)
+    : source_(source), buffer_(new char[kBufferSize]), mode_(mode) {}
 
 LineReader::Result LineReader::next_slowly(std::string_view& line,
                                            std::size_t limit) {
   if (finished_) return Result::end_of_file;
+  const Result result = read_line(line, limit);
+  if (result != Result::line || !is_end_of_file_mark(line)) return result;
+
+  const std::int64_t mark_line = line_number_;
+  line_number_ -= 1;  // the mark is no line of the text
+  if (mode_ == Mode::file) {
+    for (;;) {
+      std::string_view rest;
+      const Result after = read_line(rest, 1);
+      if (after == Result::end_of_file) break;
+      if (after == Result::error) return Result::error;
+      if (after == Result::line && (rest.empty() || is_end_of_file_mark(rest)))
+        continue;
+      line_number_ = mark_line;
+      finished_ = true;
+      return Result::text_after_end;
+    }
+  }
+  finished_ = true;
+  return Result::end_of_file;
+}
+
+LineReader::Result LineReader::read_line(std::string_view& line,
+                                         std::size_t limit) {
   const std::size_t cap = keep_limit(limit);
   long_line_.clear();
   bool complete = false;  // the line ended with a line feed
@@ -54,6 +78,11 @@ LineReader::Result LineReader::next_slowly(std::string_view& line,
     // No line end in the buffer: keep the start of the line and refill.
     append_capped(long_line_, start, end_ - begin_, cap);
     begin_ = end_ = 0;
+    if (mode_ == Mode::console && long_line_.size() >= cap) {
+      line_number_ += 1;
+      finished_ = true;  // nothing more is read
+      return Result::too_long;
+    }
     std::size_t count = 0;
     const IoStatus status = source_.read(buffer_.get(), kBufferSize, count);
     if (status == IoStatus::error) {
@@ -72,10 +101,6 @@ LineReader::Result LineReader::next_slowly(std::string_view& line,
   // line cut at `cap` is too long anyway, so its last kept byte is no end.
   if (complete && !line.empty() && line.back() == '\r' && line.size() < cap) {
     line.remove_suffix(1);
-  }
-  if (line.size() == 1 && line.front() == kEndOfFileMark) {
-    finished_ = true;
-    return Result::end_of_file;
   }
   line_number_ += 1;
   if (line.size() > limit) return Result::too_long;

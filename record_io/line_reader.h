@@ -13,16 +13,25 @@ namespace exfor {
 
 /// Splits a byte stream into text lines: a line ends at a line feed, one
 /// carriage return right before it is dropped, a last line without a line
-/// feed still counts, and a line holding only code 26 ends the stream (and
-/// every later call sees the end too). Every other byte is ordinary.
+/// feed still counts, and a line holding only code 26 (the end-of-file mark)
+/// ends the stream (and every later call sees the end too). Every other byte
+/// is ordinary.
 class LineReader {
  public:
-  enum class Result { line, end_of_file, error, too_long };
+  enum class Result { line, end_of_file, error, too_long, text_after_end };
 
-  explicit LineReader(ByteSource& source);
+  /// A file is read to its end: a too-long line is skipped, and after an
+  /// end-of-file mark anything but empty lines and further marks gives
+  /// text_after_end, so that no text is dropped unseen. A console is never
+  /// read ahead: the mark ends it at once, and a too-long line gives
+  /// too_long as soon as it passes the limit, its rest unread (an endless
+  /// line must not keep the reader busy).
+  enum class Mode { file, console };
+
+  explicit LineReader(ByteSource& source, Mode mode = Mode::file);
 
   /// Delivers the next line in `line`, valid until the next call. A line of
-  /// more than `limit` characters gives too_long (and is skipped).
+  /// more than `limit` characters gives too_long.
   Result next(std::string_view& line, std::size_t limit) {
     if (!peek_buffered(line, limit)) return next_slowly(line, limit);
     take(line);
@@ -41,9 +50,8 @@ class LineReader {
     if (feed == nullptr) return false;
     auto size = static_cast<std::size_t>(feed - start);
     if (size > 0 && feed[-1] == '\r') --size;
-    if (size > limit || (size == 1 && *start == kEndOfFileMark)) return false;
     line = std::string_view(start, size);
-    return true;
+    return size <= limit && !is_end_of_file_mark(line);
   }
 
   /// Takes the line that peek_buffered() just gave, with its line end.
@@ -54,13 +62,18 @@ class LineReader {
     line_number_ += 1;
   }
 
-  /// The 1-based number of the line that the last call reached.
+  /// The 1-based number of the line that the last call reached; after
+  /// text_after_end, the line of the end-of-file mark.
   std::int64_t line_number() const { return line_number_; }
 
  private:
   static constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
+  static bool is_end_of_file_mark(std::string_view line) {
+    return line.size() == 1 && line.front() == kEndOfFileMark;
+  }
 
   Result next_slowly(std::string_view& line, std::size_t limit);
+  Result read_line(std::string_view& line, std::size_t limit);
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -69,6 +82,7 @@ class LineReader {
   std::string long_line_;  // a line that spans refills of the buffer
   std::int64_t line_number_ = 0;
   bool finished_ = false;
+  Mode mode_;
 };
 
 }  // namespace exfor

@@ -33,6 +33,9 @@ class ByteSource {
   /// more than 0 exactly when the status is ok.
   virtual IoStatus read(char* buffer, std::size_t capacity,
                         std::size_t& count) = 0;
+  /// The system's reason for the last failed read; empty when there is none
+  /// to tell (the stream has no such text).
+  virtual std::string error_reason() const { return {}; }
 };
 
 /// Bytes written in chunks: a created file, the console or standard error.
@@ -44,6 +47,9 @@ class ByteSink {
   /// Makes everything written so far reach its destination (and, for a
   /// file, closes it); false on error. Writing after close is an error.
   virtual bool close() = 0;
+  /// The system's reason for the last failed write or close; empty when
+  /// there is none to tell.
+  virtual std::string error_reason() const { return {}; }
 };
 
 /// What stands at a name, without following a symbolic link.
@@ -72,6 +78,26 @@ class Platform {
                                                std::string& reason) = 0;
   /// Removes a file, or a symbolic link itself (never its target).
   virtual bool remove_file(const std::string& name, std::string& reason) = 0;
+
+  // The checks and the output of a conversion that leave every file whole.
+  // Safe to call from several threads at once on one platform object.
+
+  /// True when nothing at all stands at `name` (no file, link or folder, or
+  /// a folder on its way is missing): the one reason for a failed open that
+  /// needs no explanation beyond "does not exist".
+  virtual bool nothing_at(const std::string& name) = 0;
+  /// True when a folder stands at `name`, itself or at the end of links.
+  virtual bool leads_to_folder(const std::string& name) = 0;
+  /// Creates a new temporary file beside `name` (in its folder), exclusively
+  /// and never through a link, with the read and write permission bits of
+  /// the file `like` as far as the system and its umask allow. The sink's
+  /// close() commits: it closes the temporary and renames it over `name` in
+  /// one step (a file or link at `name` is replaced, never written through).
+  /// A sink destroyed without a successful close, or whose close fails,
+  /// removes its temporary. nullptr (and `reason`) on failure.
+  virtual std::unique_ptr<ByteSink> create_replacement(
+      const std::string& name, const std::string& like,
+      std::string& reason) = 0;
 
   virtual ByteSource& console_input() = 0;
   virtual ByteSink& console_output() = 0;

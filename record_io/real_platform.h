@@ -8,7 +8,8 @@
 namespace exfor {
 
 /// The real clock, directory, files and console (standard input, output and
-/// error) of the process, read and written as raw bytes.
+/// error) of the process, read and written as raw bytes. The file calls keep
+/// no mutable state of their own, so threads may share one object for them.
 class RealPlatform : public Platform {
  public:
   RealPlatform();
@@ -24,6 +25,11 @@ class RealPlatform : public Platform {
   std::unique_ptr<ByteSink> create_new(const std::string& name,
                                        std::string& reason) override;
   bool remove_file(const std::string& name, std::string& reason) override;
+  bool nothing_at(const std::string& name) override;
+  bool leads_to_folder(const std::string& name) override;
+  std::unique_ptr<ByteSink> create_replacement(const std::string& name,
+                                               const std::string& like,
+                                               std::string& reason) override;
   ByteSource& console_input() override;
   ByteSink& console_output() override;
   ByteSink& error_output() override;

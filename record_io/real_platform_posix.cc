@@ -2,13 +2,16 @@
 // through the system calls, as raw bytes.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <vector>
 
 #include "record_io/real_platform.h"
@@ -16,7 +19,33 @@
 namespace exfor {
 namespace {
 
-std::string reason_of(int error) { return std::strerror(error); }
+// strerror_r comes in two forms (GNU and XSI); both leave the text here.
+[[maybe_unused]] std::string strerror_text(int result, const char* buffer) {
+  return result == 0 ? std::string(buffer) : std::string("system error");
+}
+[[maybe_unused]] std::string strerror_text(const char* text, const char*) {
+  return text;
+}
+
+// strerror may share one buffer between threads; strerror_r does not.
+std::string reason_of(int error) {
+  char buffer[256] = {};
+  return strerror_text(::strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+// A console (or pipe) left in non-blocking mode by another program is
+// waited for instead of giving a read or write error.
+bool wait_for(int fd, short events) {
+  pollfd watched{fd, events, 0};
+  for (;;) {
+    if (::poll(&watched, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool would_block(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 class DescriptorSource : public ByteSource {
  public:
@@ -37,13 +66,19 @@ class DescriptorSource : public ByteSource {
         return IoStatus::ok;
       }
       if (n == 0) return IoStatus::end_of_file;
-      if (errno != EINTR) return IoStatus::error;
+      if (errno == EINTR) continue;
+      if (would_block(errno) && wait_for(fd_, POLLIN)) continue;
+      reason_ = reason_of(errno);
+      return IoStatus::error;
     }
   }
+
+  std::string error_reason() const override { return reason_; }
 
  private:
   int fd_;
   bool owned_;
+  std::string reason_;
 };
 
 class DescriptorSink : public ByteSink {
@@ -56,11 +91,16 @@ class DescriptorSink : public ByteSink {
   DescriptorSink& operator=(const DescriptorSink&) = delete;
 
   bool write(const char* data, std::size_t size) override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+      reason_ = "the file is closed";
+      return false;
+    }
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (would_block(errno) && wait_for(fd_, POLLOUT)) continue;
+        reason_ = reason_of(errno);
         return false;
       }
       data += n;
@@ -72,16 +112,63 @@ class DescriptorSink : public ByteSink {
   // Nothing is buffered here. A file is closed; the standard streams stay
   // open for later writes.
   bool close() override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+      reason_ = "the file is closed";
+      return false;
+    }
     if (!owned_) return true;
     int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 || errno == EINTR;
+    if (::close(fd) == 0 || errno == EINTR) return true;
+    reason_ = reason_of(errno);
+    return false;
   }
+
+  std::string error_reason() const override { return reason_; }
+
+ protected:
+  std::string reason_;
 
  private:
   int fd_;
   bool owned_;
+};
+
+/// A temporary file that becomes `final_name` when it is closed, and goes
+/// away when it is not.
+class ReplacementSink : public DescriptorSink {
+ public:
+  ReplacementSink(int fd, std::string temporary, std::string final_name)
+      : DescriptorSink(fd, true),
+        temporary_(std::move(temporary)),
+        final_name_(std::move(final_name)) {}
+  ~ReplacementSink() override {
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  bool close() override {
+    if (committed_) {
+      reason_ = "the file is closed";
+      return false;
+    }
+    if (!DescriptorSink::close()) {
+      ::unlink(temporary_.c_str());
+      committed_ = true;  // nothing left to remove
+      return false;
+    }
+    // rename replaces a file or link at the final name in one step; it
+    // never follows a link there.
+    committed_ = true;
+    if (::rename(temporary_.c_str(), final_name_.c_str()) == 0) return true;
+    reason_ = reason_of(errno);
+    ::unlink(temporary_.c_str());
+    return false;
+  }
+
+ private:
+  std::string temporary_;
+  std::string final_name_;
+  bool committed_ = false;
 };
 
 }  // namespace
@@ -147,7 +234,13 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
     fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    reason = reason_of(errno);
+    const int error = errno;
+    struct stat link {};
+    // "No such file" would hide that a link stands there.
+    reason = error == ENOENT && ::lstat(name.c_str(), &link) == 0 &&
+                     S_ISLNK(link.st_mode)
+                 ? "a link to nothing"
+                 : reason_of(error);
     return nullptr;
   }
   struct stat info {};
@@ -157,7 +250,7 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
+    reason = S_ISDIR(info.st_mode) ? reason_of(EISDIR) : "not a regular file";
     ::close(fd);
     return nullptr;
   }
@@ -187,6 +280,49 @@ bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
   if (::unlink(name.c_str()) == 0) return true;
   reason = reason_of(errno);
   return false;
+}
+
+bool RealPlatform::nothing_at(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+bool RealPlatform::leads_to_folder(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<ByteSink> RealPlatform::create_replacement(
+    const std::string& name, const std::string& like, std::string& reason) {
+  // Read and write bits only; the umask takes away what it forbids.
+  mode_t mode = 0666;
+  struct stat info {};
+  if (::stat(like.c_str(), &info) == 0) mode = info.st_mode & 0666;
+
+  // A random suffix per call: no counter shared between threads.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".part-%08x",
+                  static_cast<unsigned>(random()));
+    const std::string temporary = name + suffix;
+    // O_EXCL also refuses a link standing at the temporary name.
+    int fd;
+    do {
+      fd = ::open(temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return std::make_unique<ReplacementSink>(fd, temporary, name);
+    if (errno != EEXIST) {
+      reason = reason_of(errno);
+      return nullptr;
+    }
+  }
+  reason = "no free temporary name";
+  return nullptr;
 }
 
 ByteSource& RealPlatform::console_input() { return *input_; }

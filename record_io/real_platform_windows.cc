@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "record_io/real_platform.h"
 
@@ -101,17 +104,22 @@ class HandleSource : public ByteSource {
     DWORD got = 0;
     if (!ReadFile(handle_.get(), buffer, wanted, &got, nullptr)) {
       // A pipe whose writer has gone is the end of the input, not an error.
-      return GetLastError() == ERROR_BROKEN_PIPE ? IoStatus::end_of_file
-                                                 : IoStatus::error;
+      const DWORD code = GetLastError();
+      if (code == ERROR_BROKEN_PIPE) return IoStatus::end_of_file;
+      reason_ = error_text(code);
+      return IoStatus::error;
     }
     if (got == 0) return IoStatus::end_of_file;
     count = got;
     return IoStatus::ok;
   }
 
+  std::string error_reason() const override { return reason_; }
+
  private:
   Handle handle_;
   DWORD chunk_;
+  std::string reason_;
 };
 
 class HandleSink : public ByteSink {
@@ -122,13 +130,20 @@ class HandleSink : public ByteSink {
         chunk_(handle_.valid() ? chunk_for(handle) : 0) {}
 
   bool write(const char* data, std::size_t size) override {
-    if (closed_ || !handle_.valid()) return false;
+    if (closed_ || !handle_.valid()) {
+      reason_ = "the file is closed";
+      return false;
+    }
     while (size > 0) {
       const DWORD wanted =
           static_cast<DWORD>(std::min<std::size_t>(size, chunk_));
       DWORD written = 0;
-      if (!WriteFile(handle_.get(), data, wanted, &written, nullptr) ||
-          written == 0) {
+      if (!WriteFile(handle_.get(), data, wanted, &written, nullptr)) {
+        reason_ = last_error_text();
+        return false;
+      }
+      if (written == 0) {
+        reason_ = "nothing could be written";
         return false;
       }
       data += written;
@@ -140,17 +155,68 @@ class HandleSink : public ByteSink {
   // Nothing is buffered here. A file is closed; a standard handle stays
   // open for later writes, as on the other platforms.
   bool close() override {
-    if (closed_ || !handle_.valid()) return false;
+    if (closed_ || !handle_.valid()) {
+      reason_ = "the file is closed";
+      return false;
+    }
     if (!owned_) return true;
     closed_ = true;
-    return handle_.release();
+    if (handle_.release()) return true;
+    reason_ = last_error_text();
+    return false;
   }
+
+  std::string error_reason() const override { return reason_; }
+
+ protected:
+  std::string reason_;
 
  private:
   Handle handle_;
   bool owned_;
   DWORD chunk_;
   bool closed_ = false;
+};
+
+/// A temporary file that becomes `final_name` when it is closed, and goes
+/// away when it is not.
+class ReplacementSink : public HandleSink {
+ public:
+  ReplacementSink(HANDLE handle, std::string temporary, std::string final_name)
+      : HandleSink(handle, true),
+        temporary_(std::move(temporary)),
+        final_name_(std::move(final_name)) {}
+  ~ReplacementSink() override {
+    if (committed_) return;
+    HandleSink::close();  // a file that is open cannot be deleted
+    DeleteFileA(temporary_.c_str());
+  }
+
+  bool close() override {
+    if (committed_) {
+      reason_ = "the file is closed";
+      return false;
+    }
+    committed_ = true;
+    if (!HandleSink::close()) {
+      DeleteFileA(temporary_.c_str());
+      return false;
+    }
+    // The native replacing rename: a file or link at the final name is
+    // replaced in one step (a link itself, never its target).
+    if (MoveFileExA(temporary_.c_str(), final_name_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    reason_ = last_error_text();
+    DeleteFileA(temporary_.c_str());
+    return false;
+  }
+
+ private:
+  std::string temporary_;
+  std::string final_name_;
+  bool committed_ = false;
 };
 
 /// Opens `name` itself (a link is not followed) to read its attributes.
@@ -345,6 +411,72 @@ bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
                                       : DeleteFileA(name.c_str()) != 0;
   if (!removed) reason = last_error_text();
   return removed;
+}
+
+bool RealPlatform::nothing_at(const std::string& name) {
+  if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RealPlatform::leads_to_folder(const std::string& name) {
+  Handle handle(open_for_attributes(name, true));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle.valid() && GetFileInformationByHandle(handle.get(), &info)) {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+  // The target cannot be opened: a link to a folder carries the folder
+  // attribute itself.
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::unique_ptr<ByteSink> RealPlatform::create_replacement(
+    const std::string& name, const std::string& like, std::string& reason) {
+  // Windows has no permission bits: the new file gets the access rules that
+  // its folder hands down, as every new file there does. The read-only
+  // attribute of `like` is not copied: it would make the next run's
+  // replacing rename fail.
+  (void)like;
+  std::random_device seed;  // one per call: nothing shared between threads
+  std::mt19937 random(seed());
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".part-%08x",
+                  static_cast<unsigned>(random()));
+    const std::string temporary = name + suffix;
+    // CREATE_NEW fails when anything stands at the name, a link included.
+    HANDLE raw = CreateFileA(
+        temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (raw != INVALID_HANDLE_VALUE) {
+      auto sink = std::make_unique<ReplacementSink>(raw, temporary, name);
+      if (GetFileType(raw) != FILE_TYPE_DISK) {
+        reason = "not a regular file";
+        return nullptr;
+      }
+      return sink;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+      reason = error_text(code);
+      return nullptr;
+    }
+  }
+  reason = "no free temporary name";
+  return nullptr;
 }
 
 ByteSource& RealPlatform::console_input() { return *input_; }

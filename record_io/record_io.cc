@@ -17,10 +17,17 @@ ReadOutcome read_record_slowly(InputFile& input, Record& record) {
     case LineReader::Result::too_long:
       throw Failure(FailureKind::line_too_long, input.name(),
                     "line longer than 80 characters", lines.line_number());
+    case LineReader::Result::text_after_end:
+      throw Failure(FailureKind::text_after_end, input.name(),
+                    "text after the end-of-file mark (code 26)",
+                    lines.line_number());
     case LineReader::Result::error:
       break;
   }
-  throw Failure(FailureKind::read_error, input.name(), "cannot read input file",
+  const std::string reason = input.read_error_reason();
+  throw Failure(FailureKind::read_error, input.name(),
+                reason.empty() ? "cannot read input file"
+                               : "cannot read input file (" + reason + ")",
                 lines.line_number());
 }
 

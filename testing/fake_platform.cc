@@ -25,6 +25,47 @@ class FakePlatform::FileSink : public ByteSink {
   bool& closed_;
 };
 
+/// A temporary file in the platform's files that replaces its final name
+/// when it is closed and disappears when it is not.
+class FakePlatform::ReplacementSink : public ByteSink {
+ public:
+  ReplacementSink(FakePlatform& platform, std::string temporary,
+                  std::string final_name)
+      : platform_(platform),
+        temporary_(std::move(temporary)),
+        final_name_(std::move(final_name)) {}
+  ~ReplacementSink() override {
+    if (!done_) platform_.files_.erase(temporary_);
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    std::string& contents = platform_.files_.at(temporary_);
+    if (done_ || (platform_.disk_space_ > 0 &&
+                  contents.size() + size > platform_.disk_space_)) {
+      reason_ = "No space left on device";
+      return false;
+    }
+    contents.append(data, size);
+    return true;
+  }
+  bool close() override {
+    if (done_) return false;
+    done_ = true;
+    platform_.links_.erase(final_name_);
+    platform_.files_[final_name_] = std::move(platform_.files_.at(temporary_));
+    platform_.files_.erase(temporary_);
+    return true;
+  }
+  std::string error_reason() const override { return reason_; }
+
+ private:
+  FakePlatform& platform_;
+  std::string temporary_;
+  std::string final_name_;
+  std::string reason_;
+  bool done_ = false;
+};
+
 FakePlatform::FakePlatform(Date date, std::optional<std::string> directory,
                            PathStyle style, std::string console_input)
     : date_(date),
@@ -58,6 +99,11 @@ void FakePlatform::forbid_creation(const std::string& name) {
 
 void FakePlatform::forbid_removal(const std::string& name) {
   no_remove_.insert(name);
+}
+
+void FakePlatform::add_link_to_folder(const std::string& name) {
+  links_.insert(name);
+  folder_links_.insert(name);
 }
 
 bool FakePlatform::exists(const std::string& name) const {
@@ -137,6 +183,35 @@ bool FakePlatform::remove_file(const std::string& name, std::string& reason) {
   }
   removed_.push_back(name);
   return true;
+}
+
+}  // namespace exfor::testing
+
+namespace exfor::testing {
+
+bool FakePlatform::nothing_at(const std::string& name) {
+  return !exists(name);
+}
+
+bool FakePlatform::leads_to_folder(const std::string& name) {
+  return others_.count(name) > 0 || folder_links_.count(name) > 0;
+}
+
+std::unique_ptr<ByteSink> FakePlatform::create_replacement(
+    const std::string& name, const std::string& like, std::string& reason) {
+  const std::string temporary = name + ".part";
+  if (no_create_.count(name) > 0) {
+    reason = "Permission denied";
+    return nullptr;
+  }
+  if (exists(temporary)) {
+    reason = "File exists";
+    return nullptr;
+  }
+  files_[temporary];
+  temporaries_.push_back(temporary);
+  permissions_from_.push_back(like);
+  return std::make_unique<ReplacementSink>(*this, temporary, name);
 }
 
 }  // namespace exfor::testing

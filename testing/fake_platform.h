@@ -33,6 +33,11 @@ class FakePlatform : public Platform {
   void forbid_creation(const std::string& name);
   /// A name where remove_file fails.
   void forbid_removal(const std::string& name);
+  /// A symbolic link at `name` whose target is a folder.
+  void add_link_to_folder(const std::string& name);
+  /// Makes every write to a replacement file fail once it has taken `bytes`
+  /// in all, with the reason "No space left on device".
+  void fill_disk_after(std::size_t bytes) { disk_space_ = bytes; }
 
   // What the run did.
   const std::map<std::string, std::string>& files() const { return files_; }
@@ -44,6 +49,12 @@ class FakePlatform : public Platform {
   const std::string& error_text() const { return error_output_.text(); }
   /// True when every created file was closed.
   bool all_created_closed() const;
+  /// The temporary names of create_replacement, in order.
+  const std::vector<std::string>& temporaries() const { return temporaries_; }
+  /// The `like` names that create_replacement took the permissions from.
+  const std::vector<std::string>& permissions_from() const {
+    return permissions_from_;
+  }
 
   PathStyle path_style() const override { return style_; }
   Date local_date() override;
@@ -55,6 +66,13 @@ class FakePlatform : public Platform {
   std::unique_ptr<ByteSink> create_new(const std::string& name,
                                        std::string& reason) override;
   bool remove_file(const std::string& name, std::string& reason) override;
+  bool nothing_at(const std::string& name) override;
+  bool leads_to_folder(const std::string& name) override;
+  /// The temporary is `name` + ".part" among the files until the sink's
+  /// close renames it over `name` (and drops a link there).
+  std::unique_ptr<ByteSink> create_replacement(const std::string& name,
+                                               const std::string& like,
+                                               std::string& reason) override;
   ByteSource& console_input() override { return console_input_; }
   ByteSink& console_output() override { return console_output_; }
   ByteSink& error_output() override { return error_output_; }
@@ -63,6 +81,7 @@ class FakePlatform : public Platform {
 
  private:
   class FileSink;
+  class ReplacementSink;
 
   Date date_;
   std::optional<std::string> directory_;
@@ -77,6 +96,10 @@ class FakePlatform : public Platform {
   std::set<std::string> unreadable_;
   std::set<std::string> no_create_;
   std::set<std::string> no_remove_;
+  std::set<std::string> folder_links_;
+  std::size_t disk_space_ = 0;  // 0: no limit
+  std::vector<std::string> temporaries_;
+  std::vector<std::string> permissions_from_;
   std::set<std::pair<std::string, std::string>> same_;
   std::map<std::string, bool> closed_;  // created file -> closed
   std::vector<std::string> opened_;

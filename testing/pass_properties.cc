@@ -46,11 +46,16 @@ std::string shown(std::string_view text) {
 
 // The input as the pass reads it: its lines up to the end of the file, a
 // line holding only code 26, or the first line of more than 80 characters
-// (whose 1-based number goes to `long_line`).
+// (whose 1-based number goes to `long_line`). When text other than empty
+// lines and further marks follows the mark, its 1-based line number goes to
+// `mark_line`.
 std::vector<std::string_view> input_lines(std::string_view input,
-                                          std::int64_t& long_line) {
+                                          std::int64_t& long_line,
+                                          std::int64_t& mark_line) {
   std::vector<std::string_view> lines;
   long_line = 0;
+  mark_line = 0;
+  bool after_mark = false;
   std::size_t pos = 0;
   while (pos < input.size()) {
     std::size_t end = input.find('\n', pos);
@@ -63,7 +68,17 @@ std::vector<std::string_view> input_lines(std::string_view input,
       pos = end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     }
-    if (line == "\x1a") break;
+    if (after_mark) {
+      if (!line.empty() && line != "\x1a") {
+        mark_line = static_cast<std::int64_t>(lines.size()) + 1;
+        break;
+      }
+      continue;
+    }
+    if (line == "\x1a") {
+      after_mark = true;
+      continue;
+    }
     if (line.size() > kColumns) {
       long_line = static_cast<std::int64_t>(lines.size()) + 1;
       break;
@@ -419,8 +434,16 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
 
 std::string check_pass_properties(std::string_view input, const PassRun& run) {
   std::int64_t long_line = 0;
-  std::vector<std::string_view> in = input_lines(input, long_line);
-  if (long_line > 0) {
+  std::int64_t mark_line = 0;
+  std::vector<std::string_view> in = input_lines(input, long_line, mark_line);
+  if (mark_line > 0) {
+    if (run.failure != FailureKind::text_after_end ||
+        run.failure_file != kPropertyInputName ||
+        run.failure_line != mark_line) {
+      return "text follows the end-of-file mark on line " +
+             std::to_string(mark_line) + ", but the pass did not report it";
+    }
+  } else if (long_line > 0) {
     if (run.failure != FailureKind::line_too_long ||
         run.failure_file != kPropertyInputName ||
         run.failure_line != long_line) {

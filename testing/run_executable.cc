@@ -4,11 +4,16 @@
 #include "testing/run_executable.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "testing/files.h"
 
@@ -37,8 +42,20 @@ TempDirectory::~TempDirectory() {
   if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
+namespace {
+
+bool holds_name_starting(const fs::path& directory, const std::string& head) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (entry.path().filename().string().rfind(head, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 RunResult run_executable(const fs::path& executable, const fs::path& directory,
-                         const std::string& input) {
+                         const std::string& input, const RunOptions& options) {
   RunResult result;
   TempDirectory streams;
   if (streams.path().empty()) return result;
@@ -47,26 +64,53 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
                     out = (streams.path() / "stdout").string(),
                     err = (streams.path() / "stderr").string();
   write_file(in, input);
+  const bool killed = !options.kill_when_name_starts.empty();
+  int unread[2] = {-1, -1};
+  if (killed && ::pipe(unread) != 0) return result;
   // Between fork and exec the child only makes system calls.
   const pid_t child = ::fork();
   if (child == 0) {
     int in_fd = ::open(in.c_str(), O_RDONLY);
-    int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = killed ? unread[1]
+                        : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
         ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
         ::dup2(err_fd, 2) < 0) {
       ::_exit(127);
     }
+    if (options.remove_directory && ::rmdir(dir.c_str()) != 0) ::_exit(127);
+    if (options.file_size_limit > 0) {
+      // A write past the limit then fails instead of ending the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    if (options.unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+         ::setuid(65534) != 0)) {
+      ::_exit(127);
+    }
     ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  if (killed) {
+    ::close(unread[1]);
+    // Bounded: a run that never makes the name is killed after 20 s.
+    for (int i = 0; i < 2000; ++i) {
+      if (holds_name_starting(directory, options.kill_when_name_starts)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (child > 0) ::kill(child, SIGKILL);
+  }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+  if (killed) ::close(unread[0]);
+  if (!waited) return result;
   result.exited = WIFEXITED(status);
   result.status = result.exited ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  result.out = read_file(out);
+  if (!killed) result.out = read_file(out);
   result.err = read_file(err);
   return result;
 }

@@ -38,12 +38,30 @@ struct RunResult {
   std::string err;
 };
 
+/// Conditions of a run that a test cannot set up with files alone.
+struct RunOptions {
+  /// When not 0, the largest file the run may write (RLIMIT_FSIZE); a write
+  /// beyond it fails with "File too large".
+  std::size_t file_size_limit = 0;
+  /// The run's current directory is removed once it has entered it.
+  bool remove_directory = false;
+  /// When not empty, standard output is a pipe that is never read, so the
+  /// run blocks once it is full, and the run is killed (SIGKILL) as soon as
+  /// `directory` holds a name that begins with this text.
+  std::string kill_when_name_starts;
+  /// The run has only the rights of an ordinary user: started by root, it
+  /// runs as the user and group 65534 ("nobody"), for whom permission bits
+  /// count.
+  bool unprivileged = false;
+};
+
 /// Runs `executable` in `directory` with `input` as its standard input.
 /// The streams pass through files outside `directory`, so that the run
 /// leaves there only what the executable itself writes.
 RunResult run_executable(const std::filesystem::path& executable,
                          const std::filesystem::path& directory,
-                         const std::string& input);
+                         const std::string& input,
+                         const RunOptions& options = {});
 
 }  // namespace exfor::testing
 

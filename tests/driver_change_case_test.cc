@@ -38,7 +38,7 @@ TEST(ConvMain, AFailureIsReportedOnTheErrorOutputAfterTheDialogue) {
   EXPECT_EQ(platform.console_text(), kStartLines + " file name:\r\n");
   EXPECT_EQ(platform.error_text(),
             "change_case: fewer than five characters stand before the first "
-            "\".\" of the input name: /ab.txt\r\n");
+            "\".\" of the file name: /ab.txt\r\n");
   EXPECT_TRUE(platform.created().empty());
 }
 

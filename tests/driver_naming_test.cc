@@ -25,7 +25,9 @@ void check(const NamingCase& c, PathStyle style) {
   EXPECT_EQ(naming.input_name, c.input_name);
   EXPECT_EQ(naming.ACC_NUM, c.ACC_NUM);
   EXPECT_EQ(naming.output_name, c.output_name);
-  EXPECT_EQ(naming.stem_length, naming.input_name.find('.'));
+  EXPECT_EQ(naming.stem_length,
+            naming.input_name.find('.', file_name_start(naming.input_name,
+                                                        style)));
 }
 
 TEST(NameFiles, WindowsStyle) {
@@ -40,10 +42,14 @@ TEST(NameFiles, WindowsStyle) {
        "D:\\lib\\30999.exf"},
       {"data\\12345.txt", work, "C:\\exfor\\work\\data\\12345.txt", "12345",
        "C:\\exfor\\work\\data\\12345.exf"},
-      // A "." in the directory is the first one: no ".txt", and the output
-      // lands beside the directory.
-      {"12345", "C:\\exfor.old", "C:\\exfor.old\\12345", "Exfor",
-       "C:\\exfor.exf"},
+      // A "." in a folder never counts: the file-name part decides.
+      {"12345", "C:\\exfor.old", "C:\\exfor.old\\12345.txt", "12345",
+       "C:\\exfor.old\\12345.exf"},
+      {"..\\12345", "C:\\exfor.old", "C:\\exfor.old\\..\\12345.txt",
+       "12345", "C:\\exfor.old\\..\\12345.exf"},
+      {"D:12345", work, "D:12345.txt", "12345", "D:12345.exf"},
+      {"D:x.y\\12345", work, "D:x.y\\12345.txt", "12345",
+       "D:x.y\\12345.exf"},
       // The first of two dots counts.
       {"12345.rev.txt", work, "C:\\exfor\\work\\12345.rev.txt", "12345",
        "C:\\exfor\\work\\12345.exf"},
@@ -67,14 +73,14 @@ TEST(NameFiles, WindowsStyle) {
       // A POSIX-looking name is relative here.
       {"/lib/30999.x4", work, "C:\\exfor\\work\\/lib/30999.x4", "30999",
        "C:\\exfor\\work\\/lib/30999.exf"},
-      // No directory (L = 0).
-      {"12345", std::nullopt, "\\12345.txt", "12345", "\\12345.exf"},
+      // No directory: a relative name is used as typed, never at the root.
+      {"12345", std::nullopt, "12345.txt", "12345", "12345.exf"},
       // An empty answer: the directory and the separator alone.
-      {"", work, "C:\\exfor\\work\\.txt", "Work\\", "C:\\exfor\\work\\.exf"},
-      {"", std::nullopt, "\\.txt", "", "\\.exf"},
+      {"", work, "C:\\exfor\\work\\.txt", "", "C:\\exfor\\work\\.exf"},
+      {"", std::nullopt, ".txt", "", ".exf"},
       // Fewer than five characters before the first ".".
       {"C:1.txt", work, "C:1.txt", "", "C:1.exf"},
-      {"D:\\1234", work, "D:\\1234.txt", "\\1234", "D:\\1234.exf"},
+      {"D:\\1234", work, "D:\\1234.txt", "", "D:\\1234.exf"},
   };
   for (const NamingCase& c : cases) check(c, PathStyle::windows);
 }
@@ -89,8 +95,21 @@ TEST(NameFiles, PosixStyle) {
       {"/lib/30999.x4", work, "/lib/30999.x4", "30999", "/lib/30999.exf"},
       {"data/12345.txt", work, "/home/exfor/work/data/12345.txt", "12345",
        "/home/exfor/work/data/12345.exf"},
-      {"12345", "/home/exfor.old", "/home/exfor.old/12345", "Exfor",
-       "/home/exfor.exf"},
+      // Dots in folders never count, nor do "./" and "../".
+      {"12345", "/home/exfor.old", "/home/exfor.old/12345.txt", "12345",
+       "/home/exfor.old/12345.exf"},
+      {"10090.txt", "/home/j.smith/exfor",
+       "/home/j.smith/exfor/10090.txt", "10090",
+       "/home/j.smith/exfor/10090.exf"},
+      {"./10090.txt", work, "/home/exfor/work/./10090.txt", "10090",
+       "/home/exfor/work/./10090.exf"},
+      {"../work/10090", work, "/home/exfor/work/../work/10090.txt", "10090",
+       "/home/exfor/work/../work/10090.exf"},
+      {"123.txt", "/home/exfor.12345", "/home/exfor.12345/123.txt", "",
+       "/home/exfor.12345/123.exf"},
+      // A "\\" is an ordinary character here.
+      {"a.b\\12345", work, "/home/exfor/work/a.b\\12345", "",
+       "/home/exfor/work/a.exf"},
       {"12345.rev.txt", work, "/home/exfor/work/12345.rev.txt", "12345",
        "/home/exfor/work/12345.exf"},
       {"12345 ", work, "/home/exfor/work/12345 .txt", "2345 ",
@@ -102,8 +121,8 @@ TEST(NameFiles, PosixStyle) {
        "/home/exfor/work/D:\\lib\\30999.exf"},
       // The root keeps its separator, and one more follows.
       {"12345", "/", "//12345.txt", "12345", "//12345.exf"},
-      {"12345", std::nullopt, "/12345.txt", "12345", "/12345.exf"},
-      {"", work, "/home/exfor/work/.txt", "Work/", "/home/exfor/work/.exf"},
+      {"12345", std::nullopt, "12345.txt", "12345", "12345.exf"},
+      {"", work, "/home/exfor/work/.txt", "", "/home/exfor/work/.exf"},
       {"/ab.txt", work, "/ab.txt", "", "/ab.exf"},
   };
   for (const NamingCase& c : cases) check(c, PathStyle::posix);
@@ -124,34 +143,46 @@ TEST(NameFiles, NamesLongerThanEightyCharactersAreBuiltWhole) {
 
 TEST(NamingHelpers, ExtensionOfTheFirstName) {
   struct Case {
-    std::string_view name, extension;
+    std::string_view name;
+    PathStyle style;
+    std::string_view extension;
   } cases[] = {
-      {"C:\\exfor\\work\\12345.txt", "txt"},
-      {"/lib/30999.x4", "x4 "},  // two characters and a blank
-      {"/w/10001.data", "dat"},  // three characters at most
-      {"/w/10001.", "   "},
-      {"a.b.c", "b.c"},  // after the first "."
-      {"abcd", "abc"},   // no ".": the first three characters
-      {"ab", "ab "},
+      {"C:\\exfor\\work\\12345.txt", PathStyle::windows, "txt"},
+      {"C:\\exfor.old\\12345.x4", PathStyle::windows, "x4 "},
+      {"/lib/30999.x4", PathStyle::posix, "x4 "},  // two characters, a blank
+      {"/w/10001.data", PathStyle::posix, "dat"},  // three characters at most
+      {"/w/10001.", PathStyle::posix, "   "},
+      {"a.b.c", PathStyle::posix, "b.c"},  // after the first "."
+      {"/d.e/abcd", PathStyle::posix, "abc"},  // no ".": the first three
+      {"ab", PathStyle::posix, "ab "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(extension_of(c.name), c.extension);
+    EXPECT_EQ(extension_of(c.name, c.style), c.extension);
   }
 }
 
-TEST(NamingHelpers, RetypedName) {
-  EXPECT_EQ(retyped_name("retry", "txt"), "retry.txt");
-  EXPECT_EQ(retyped_name("retry", "x4 "), "retry.x4 ");
-  EXPECT_EQ(retyped_name("test.old", "txt"), "test.old");
-  EXPECT_EQ(retyped_name("dir.d/retry", "txt"), "dir.d/retry");
-  EXPECT_EQ(retyped_name("", "txt"), ".txt");
+TEST(NamingHelpers, RetypedNameAndOutputName) {
+  constexpr PathStyle posix = PathStyle::posix;
+  EXPECT_EQ(retyped_name("retry", "txt", posix), "retry.txt");
+  EXPECT_EQ(retyped_name("retry", "x4 ", posix), "retry.x4 ");
+  EXPECT_EQ(retyped_name("test.old", "txt", posix), "test.old");
+  // The "." of a folder does not count.
+  EXPECT_EQ(retyped_name("dir.d/retry", "txt", posix), "dir.d/retry.txt");
+  EXPECT_EQ(retyped_name("dir.d\\retry", "txt", PathStyle::windows),
+            "dir.d\\retry.txt");
+  EXPECT_EQ(retyped_name("", "txt", posix), ".txt");
+
+  EXPECT_EQ(output_name_for("retry.x4 ", posix), "retry.exf");
+  EXPECT_EQ(output_name_for("/w.d/a.b", posix), "/w.d/a.exf");
+  EXPECT_EQ(output_name_for("C:\\w.d\\a.b", PathStyle::windows),
+            "C:\\w.d\\a.exf");
+  EXPECT_EQ(output_name_for("10001.exf", posix), "10001.exf");
+  EXPECT_EQ(acc_num_of("/w.d/a0123.b", posix), "A0123");
+  EXPECT_EQ(acc_num_of("/w.d12/a.b", posix), "");
 }
 
-TEST(NamingHelpers, OutputNameAndTrailingBlanks) {
-  EXPECT_EQ(output_name_for("retry.x4 "), "retry.exf");
-  EXPECT_EQ(output_name_for("/w.d/a.b"), "/w.exf");
-  EXPECT_EQ(output_name_for("10001.exf"), "10001.exf");
+TEST(NamingHelpers, TrailingBlanks) {
   EXPECT_EQ(without_trailing_blanks("retry.x4 "), "retry.x4");
   EXPECT_EQ(without_trailing_blanks(" a b  "), " a b");
   EXPECT_EQ(without_trailing_blanks("a\t"), "a\t");  // only blanks go

@@ -84,10 +84,11 @@ TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
   }
 }
 
-TEST(OpfilOld, AsksAgainUntilANameOpens) {
+TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
   // An empty answer gives "." and the extension; a directory and a file that
-  // cannot be read count as names that do not open; the extension stays the
-  // one of the first name even after a name with another one was typed.
+  // cannot be read count as names that do not open, and the error output
+  // says why; the extension stays the one of the first name even after a
+  // name with another one was typed.
   FakePlatform platform =
       platform_with_answers("\nsubdir\nlocked\nzz.old\nyy\n");
   platform.add_other("subdir.txt");
@@ -100,28 +101,30 @@ TEST(OpfilOld, AsksAgainUntilANameOpens) {
                 does_not_exist_lines("locked.txt") +
                 does_not_exist_lines("zz.old"));
   EXPECT_EQ(name, "yy.txt");
+  EXPECT_EQ(platform.error_text(),
+            "change_case: cannot open subdir.txt: not a regular file\r\n"
+            "change_case: cannot open locked.txt: Permission denied\r\n");
 }
 
-TEST(OpfilOld, TheMessageShowsAnEightyCharacterNameOnThreeLines) {
+TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
   const std::string name80 = "C:\\" + std::string(71, 'w') + "\\1.txt";
+  const std::string name106 = "/" + std::string(95, 'd') + "/10001.txt";
+  struct Case {
+    std::string name, message;
+  } cases[] = {
+      {name80, "  File: \r\n " + name80.substr(0, 79) + "\r\n t does not exist "
+                                                         "\r\n file name\r\n"},
+      {name106, "  File: \r\n " + name106.substr(0, 79) + "\r\n " +
+                    name106.substr(79) + " does not exist \r\n file name\r\n"},
+  };
   ASSERT_EQ(name80.size(), 80u);
-  FakePlatform platform = platform_with_answers("retry\n");
-  platform.add_file("retry.txt", "");
-  std::string name = name80;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"),
-            "  File: \r\n " + name80.substr(0, 79) +
-                "\r\n t does not exist \r\n file name\r\n");
-}
-
-TEST(OpfilOld, ALongerNameIsShownWhole) {
-  const std::string long_name = "/" + std::string(95, 'd') + "/10001.txt";
-  ASSERT_EQ(long_name.size(), 106u);
-  FakePlatform platform = platform_with_answers("retry\n");
-  platform.add_file("retry.txt", "");
-  std::string name = long_name;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"),
-            "  File: \r\n " + long_name.substr(0, 79) + "\r\n " +
-                long_name.substr(79) + " does not exist \r\n file name\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    FakePlatform platform = platform_with_answers("retry\n");
+    platform.add_file("retry.txt", "");
+    std::string name = c.name;
+    EXPECT_EQ(run_opfil(platform, name, "OLD"), c.message);
+  }
 }
 
 TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
@@ -140,52 +143,44 @@ TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
   }
 }
 
-TEST(OpfilNew, AnOldOutputFileOrLinkIsRemovedSilently) {
-  const std::string output = "C:\\exfor\\work\\12345.exf";
-  FakePlatform platform = platform_with_answers("");
-  platform.add_file(output, "old");
-  std::string name = output;
-  EXPECT_EQ(run_opfil(platform, name, "NEW"), "");
-  EXPECT_FALSE(platform.exists(output));
-  EXPECT_EQ(name, output);
-
-  FakePlatform with_link = platform_with_answers("");
-  with_link.add_symbolic_link(output);
-  EXPECT_EQ(run_opfil(with_link, name, "NEW"), "");
-  EXPECT_EQ(with_link.removed(), std::vector<std::string>{output});
-
-  FakePlatform without = platform_with_answers("");
-  EXPECT_EQ(run_opfil(without, name, "NEW"), "");
-  EXPECT_TRUE(without.removed().empty());
-}
-
-TEST(OpfilNew, ANameTakenByADirectoryOrAnUnremovableFileIsAFailure) {
+TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
   const std::string output = "/w/12345.exf";
-  FakePlatform platform = platform_with_answers("");
-  platform.add_other(output);
-  std::string name = output;
-  Console console(platform.console_input(), platform.console_output());
-  try {
-    OPFIL(platform, console, name, "NEW");
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::open_failed);
-    EXPECT_EQ(failure.file(), output);
+  enum class At { nothing, file, link, folder, folder_link };
+  struct Case {
+    const char* label;
+    At at;
+    bool fails;
+  } cases[] = {
+      {"nothing", At::nothing, false},
+      {"an old output file", At::file, false},
+      {"a link to a file", At::link, false},
+      {"a folder", At::folder, true},
+      {"a link to a folder", At::folder_link, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakePlatform platform = platform_with_answers("");
+    switch (c.at) {
+      case At::nothing: break;
+      case At::file: platform.add_file(output, "old"); break;
+      case At::link: platform.add_symbolic_link(output); break;
+      case At::folder: platform.add_other(output); break;
+      case At::folder_link: platform.add_link_to_folder(output); break;
+    }
+    std::string name = output;
+    bool failed = false;
+    try {
+      EXPECT_EQ(run_opfil(platform, name, "NEW"), "");
+    } catch (const Failure& failure) {
+      failed = true;
+      EXPECT_EQ(failure.kind(), FailureKind::open_failed);
+      EXPECT_EQ(failure.file(), output);
+    }
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(name, output);
+    EXPECT_EQ(platform.exists(output), c.at != At::nothing);
+    EXPECT_TRUE(platform.removed().empty());
   }
-  EXPECT_TRUE(platform.exists(output));
-
-  FakePlatform locked = platform_with_answers("");
-  locked.add_file(output, "old");
-  locked.forbid_removal(output);
-  Console locked_console(locked.console_input(), locked.console_output());
-  try {
-    OPFIL(locked, locked_console, name, "NEW");
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::remove_failed);
-    EXPECT_EQ(failure.file(), output);
-  }
-  EXPECT_EQ(locked.files().at(output), "old");
 }
 
 }  // namespace

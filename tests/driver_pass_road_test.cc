@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/change_case.h"
 #include "driver_pass_helpers.h"
@@ -42,62 +43,28 @@ TEST(PassRoadTest, TypicalEntryThroughTheWholeTool) {
   EXPECT_TRUE(platform.all_created_closed());
 }
 
-// Accepts writes up to a number of bytes, then fails for good.
-class LimitedSink : public ByteSink {
- public:
-  LimitedSink(std::unique_ptr<ByteSink> target, std::size_t limit)
-      : target_(std::move(target)), limit_(limit) {}
-  bool write(const char* data, std::size_t size) override {
-    failed_ =
-        failed_ || written_ + size > limit_ || !target_->write(data, size);
-    if (!failed_) written_ += size;
-    return !failed_;
-  }
-  bool close() override { return target_->close() && !failed_; }
-
- private:
-  std::unique_ptr<ByteSink> target_;
-  std::size_t limit_;
-  std::size_t written_ = 0;
-  bool failed_ = false;
-};
-
-// A fake platform whose created files fail after a number of bytes.
-class FullDiskPlatform : public FakePlatform {
- public:
-  FullDiskPlatform(std::string typed, std::size_t limit)
-      : FakePlatform(Date{2026, 7, 3}, std::string("/w"), PathStyle::posix,
-                     std::move(typed)),
-        limit_(limit) {}
-  std::unique_ptr<ByteSink> create_new(const std::string& name,
-                                       std::string& reason) override {
-    std::unique_ptr<ByteSink> sink = FakePlatform::create_new(name, reason);
-    if (!sink) return sink;
-    return std::make_unique<LimitedSink>(std::move(sink), limit_);
-  }
-
- private:
-  std::size_t limit_;
-};
-
-TEST(PassRoadTest, WriteErrorDuringTheConversionIsReportedWithStatus1) {
+// A disk that fills up in the middle of a large file: the error report
+// carries the system's reason, the old output stays as it was and no
+// temporary file is left.
+TEST(PassRoadTest, WriteErrorDuringTheConversionKeepsTheOldOutput) {
   std::string input = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
   for (int i = 0; i < 40000; ++i) input += " 1.0        2.0        3.0\n";
-  const PassRun complete = run_pass(input);
-  ASSERT_FALSE(complete.failure);
 
-  FullDiskPlatform platform("12345\n", 300000);
+  FakePlatform platform(Date{2026, 7, 3}, std::string("/w"), PathStyle::posix,
+                        "12345\n");
   platform.add_file("/w/12345.txt", input);
+  platform.add_file("/w/12345.exf", "old output");
+  platform.fill_disk_after(300000);
   EXPECT_EQ(1, CONV_MAIN(platform));
-  const std::string& report = platform.error_text();
-  EXPECT_EQ(0u, report.rfind("change_case: ", 0)) << report;
-  EXPECT_NE(std::string::npos, report.find("/w/12345.exf")) << report;
+  EXPECT_EQ(
+      "change_case: cannot write output file (No space left on device): "
+      "/w/12345.exf\r\n",
+      platform.error_text());
   EXPECT_EQ(input, platform.files().at("/w/12345.txt"));
-  // What was written stays; no ENDENTRY record closes the cut output.
-  const std::string& output = platform.files().at("/w/12345.exf");
-  EXPECT_LE(output.size(), 300000u);
-  EXPECT_EQ(complete.output.substr(0, output.size()), output);
-  EXPECT_EQ(std::string::npos, output.find("ENDENTRY"));
+  EXPECT_EQ("old output", platform.files().at("/w/12345.exf"));
+  EXPECT_EQ(platform.temporaries(),
+            std::vector<std::string>{"/w/12345.exf.part"});
+  EXPECT_FALSE(platform.exists("/w/12345.exf.part"));
 }
 
 }  // namespace

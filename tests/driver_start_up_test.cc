@@ -2,7 +2,9 @@
 // files, and the names and files that cannot be used.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/start_up.h"
@@ -16,188 +18,168 @@ namespace {
 
 using testing::does_not_exist_lines;
 using testing::FakePlatform;
-using testing::number_lines;
 
 constexpr Date kDate{2027, 1, 9};
 const std::string kStartLines = "   2027      1      9\r\n          46\r\n";
 const std::string kPrompt = " file name:\r\n";
+const std::string kNoDirectory = " Failed to get current directory\r\n";
 
-struct StartUpRun {
-  std::string console;
-  StartUp result;
-};
-
-StartUpRun run_start_up(FakePlatform& platform) {
-  Console console(platform.console_input(), platform.console_output());
-  StartUp result = start_up(platform, console);
-  console.flush();
-  return {platform.console_text(), std::move(result)};
-}
-
-// Runs start-up expecting a failure of `kind`; returns the console bytes.
-std::string run_failing(FakePlatform& platform, FailureKind kind,
-                        const std::string& file) {
-  Console console(platform.console_input(), platform.console_output());
-  try {
-    start_up(platform, console);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), kind) << failure.what();
-    if (!file.empty()) {
-      EXPECT_EQ(failure.file(), file);
-    }
-  }
-  try {
-    console.flush();
-  } catch (const Failure&) {
-  }
-  return platform.console_text();
-}
-
-TEST(StartUp, NumberLinesOfTheNinthOfJanuary2027) {
-  EXPECT_EQ(number_lines(kDate), kStartLines);  // the helper itself
-}
-
-TEST(StartUp, OpensTheInputAndCreatesTheOutputInBothPathStyles) {
+TEST(StartUp, OpensTheConvertedFileAndItsOutputBesideIt) {
   struct Case {
+    const char* label;
     PathStyle style;
-    std::string directory, input, output;
-  } cases[] = {
-      {PathStyle::windows, "C:\\exfor\\work", "C:\\exfor\\work\\12345.txt",
-       "C:\\exfor\\work\\12345.exf"},
-      {PathStyle::posix, "/home/exfor/work", "/home/exfor/work/12345.txt",
-       "/home/exfor/work/12345.exf"},
+    std::optional<std::string> directory;
+    std::string answers;
+    std::vector<std::string> files;  // the last one is the input
+    std::string dialogue;            // console bytes after the start lines
+    std::string ACC_NUM, input, output;
+  };
+  const Case cases[] = {
+      {"windows", PathStyle::windows, std::string("C:\\exfor\\work"),
+       "12345\r\n", {"C:\\exfor\\work\\12345.txt"}, kPrompt, "12345",
+       "C:\\exfor\\work\\12345.txt", "C:\\exfor\\work\\12345.exf"},
+      {"posix, an old output stays until the new one is complete",
+       PathStyle::posix, std::string("/w"), "10001\n",
+       {"/w/10001.exf", "/w/10001.txt"}, kPrompt, "10001", "/w/10001.txt",
+       "/w/10001.exf"},
+      {"a lower-case letter is raised in ACC_NUM only", PathStyle::posix,
+       std::string("/w"), "a0123.old\n", {"/w/a0123.old"}, kPrompt, "A0123",
+       "/w/a0123.old", "/w/a0123.exf"},
+      {"a dot in a folder", PathStyle::posix, std::string("/j.smith/exfor"),
+       "10090\n", {"/j.smith/exfor/10090.txt"}, kPrompt, "10090",
+       "/j.smith/exfor/10090.txt", "/j.smith/exfor/10090.exf"},
+      {"no current directory: the name as typed", PathStyle::windows,
+       std::nullopt, "ignored answer\n12345\n", {"12345.txt"},
+       kNoDirectory + kPrompt, "12345", "12345.txt", "12345.exf"},
+      {"ACC_NUM and output of the file found after a typo", PathStyle::windows,
+       std::string("C:\\exfor\\work"), "10009\n10090\n", {"10090.txt"},
+       kPrompt + does_not_exist_lines("C:\\exfor\\work\\10009.txt"), "10090",
+       "10090.txt", "10090.exf"},
+      {"trailing blanks of a retyped name are not used", PathStyle::posix,
+       std::string("/w"), "/lib/30999.x4\nretry\n", {"retry.x4"},
+       kPrompt + does_not_exist_lines("/lib/30999.x4"), "Retry", "retry.x4",
+       "retry.exf"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.directory);
-    FakePlatform platform(kDate, c.directory, c.style, "12345\r\n");
-    platform.add_file(c.input, "ENTRY\r\n");
-    StartUpRun run = run_start_up(platform);
-    EXPECT_EQ(run.console, kStartLines + kPrompt);
-    EXPECT_EQ(run.result.ACC_NUM, "12345");
-    EXPECT_EQ(run.result.input_name, c.input);
-    EXPECT_EQ(run.result.output_name, c.output);
-    EXPECT_EQ(run.result.date.year, 2027);
-    EXPECT_EQ(run.result.date.month, 1);
-    EXPECT_EQ(run.result.date.day, 9);
+    SCOPED_TRACE(c.label);
+    FakePlatform platform(kDate, c.directory, c.style, c.answers);
+    for (const std::string& file : c.files) platform.add_file(file, "keep");
+    Console console(platform.console_input(), platform.console_output());
+    StartUp result = start_up(platform, console);
+    console.flush();
+    EXPECT_EQ(platform.console_text(), kStartLines + c.dialogue);
+    EXPECT_EQ(platform.error_text(), "");
     EXPECT_EQ(platform.date_reads(), 1);
-    ASSERT_NE(run.result.input, nullptr);
-    ASSERT_NE(run.result.output, nullptr);
-    EXPECT_EQ(run.result.input->name(), c.input);
-    EXPECT_EQ(run.result.output->name(), c.output);
-    EXPECT_EQ(platform.created(), std::vector<std::string>{c.output});
+    EXPECT_EQ(result.date.year, 2027);
+    EXPECT_EQ(result.date.day, 9);
+    EXPECT_EQ(result.ACC_NUM, c.ACC_NUM);
+    EXPECT_EQ(result.input_name, c.input);
+    EXPECT_EQ(result.output_name, c.output);
+    ASSERT_NE(result.input, nullptr);
+    ASSERT_NE(result.output, nullptr);
+    EXPECT_EQ(result.input->name(), c.input);
+    EXPECT_EQ(result.output->name(), c.output);
+    // The output is a temporary beside the output name, with the input's
+    // permissions, until it is closed; nothing was removed.
+    EXPECT_EQ(platform.temporaries(),
+              std::vector<std::string>{c.output + ".part"});
+    EXPECT_EQ(platform.permissions_from(), std::vector<std::string>{c.input});
     EXPECT_TRUE(platform.removed().empty());
-    EXPECT_EQ(platform.files().at(c.input), "ENTRY\r\n");
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(platform.files().at(file), "keep") << file;
+    }
+    result.output->write_line("new");
+    result.output->close();
+    EXPECT_EQ(platform.files().at(c.output), "new\r\n");
+    EXPECT_FALSE(platform.exists(c.output + ".part"));
   }
 }
 
-TEST(StartUp, AnOldOutputFileIsReplacedSilently) {
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix, "10001\n");
-  platform.add_file("/w/10001.txt", "");
-  platform.add_file("/w/10001.exf", "old output");
-  StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.console, kStartLines + kPrompt);
-  EXPECT_EQ(platform.removed(), std::vector<std::string>{"/w/10001.exf"});
-  EXPECT_EQ(platform.created(), std::vector<std::string>{"/w/10001.exf"});
-  EXPECT_EQ(platform.files().at("/w/10001.exf"), "");
-}
-
-TEST(StartUp, WithoutADirectoryTheNameIsTakenAtTheRoot) {
-  FakePlatform platform(kDate, std::nullopt, PathStyle::windows,
-                        "ignored answer\n12345\n");
-  platform.add_file("\\12345.txt", "");
-  StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.console,
-            kStartLines + " Failed to get current directory\r\n" + kPrompt);
-  EXPECT_EQ(run.result.input_name, "\\12345.txt");
-  EXPECT_EQ(run.result.output_name, "\\12345.exf");
-}
-
-TEST(StartUp, AccNumComesFromTheFirstNameAndTheOutputFromTheLast) {
-  FakePlatform platform(kDate, std::string("C:\\exfor\\work"),
-                        PathStyle::windows, "12345\na9999\n");
-  platform.add_file("a9999.txt", "");
-  StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.console,
-            kStartLines + kPrompt +
-                does_not_exist_lines("C:\\exfor\\work\\12345.txt"));
-  EXPECT_EQ(run.result.ACC_NUM, "12345");
-  EXPECT_EQ(run.result.input_name, "a9999.txt");
-  EXPECT_EQ(run.result.output_name, "a9999.exf");
-}
-
-TEST(StartUp, TrailingBlanksOfARetypedNameAreNotUsed) {
-  // The first name has two characters of extension; a retyped name without
-  // a "." gets them and a blank, which is dropped when the name is used.
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
-                        "/lib/30999.x4\nretry\n");
-  platform.add_file("retry.x4", "");
-  StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.result.ACC_NUM, "30999");
-  EXPECT_EQ(run.result.input_name, "retry.x4");
-  EXPECT_EQ(run.result.output_name, "retry.exf");
-}
-
-TEST(StartUp, ALowerCaseLetterIsRaisedInAccNumOnly) {
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
-                        "a0123.old\n");
-  platform.add_file("/w/a0123.old", "");
-  StartUpRun run = run_start_up(platform);
-  EXPECT_EQ(run.result.ACC_NUM, "A0123");
-  EXPECT_EQ(run.result.output_name, "/w/a0123.exf");
-}
-
-TEST(StartUp, NamesThatCannotBeUsedChangeNoFile) {
-  // A short stem is refused before the input is looked for; an input named
-  // .exf (or the same file under the output name) before anything is removed.
+TEST(StartUp, NamesAndFilesThatCannotBeUsedChangeNoFile) {
   struct Case {
-    std::string answer;
-    std::vector<std::string> files;
-    std::string file;  // named in the report
-  } cases[] = {
-      {"/ab.txt", {"/ab.txt", "/ab.exf"}, "/ab.txt"},
-      {"/abc", {"/abc.txt", "/abc.exf"}, "/abc.txt"},
-      {"12345.exf", {"/w/12345.exf"}, "/w/12345.exf"},
-      {"/x/12345.exf", {"/x/12345.exf"}, "/x/12345.exf"},
+    const char* label;
+    std::string answers;
+    std::vector<std::string> files;  // each holds "keep"
+    FailureKind kind;
+    std::string file;      // named in the failure
+    std::string dialogue;  // console bytes after the start lines
+    std::string errors;    // lines on the error output before the failure
+    std::vector<std::string> folders = {};
+    std::vector<std::string> folder_links = {};
+    std::vector<std::string> unreadable = {};
+    std::vector<std::string> same_file = {};  // two names of one file
+    std::string no_create = {};
+  };
+  const std::string denied =
+      "change_case: cannot open /w/12345.txt: Permission denied\r\n";
+  const Case cases[] = {
+      {"a short stem, before the input is looked for", "/ab.txt\n",
+       {"/ab.txt", "/ab.exf"}, FailureKind::bad_name, "/ab.txt", kPrompt, ""},
+      {"a short stem without extension", "/abc\n", {"/abc.txt"},
+       FailureKind::bad_name, "/abc.txt", kPrompt, ""},
+      {"a retyped name with a short stem, once it is found",
+       "99999\nab.txt\n", {"ab.txt", "ab.exf"}, FailureKind::bad_name,
+       "ab.txt", kPrompt + does_not_exist_lines("/w/99999.txt"), ""},
+      {"an input named .exf", "12345.exf\n", {"/w/12345.exf"},
+       FailureKind::bad_name, "/w/12345.exf", kPrompt, ""},
+      {"the input under the output name", "10001\n",
+       {"/w/10001.txt", "/w/10001.exf"}, FailureKind::bad_name,
+       "/w/10001.txt", kPrompt, "", {}, {}, {},
+       {"/w/10001.txt", "/w/10001.exf"}},
+      {"a folder at the output name", "10001\n", {"/w/10001.txt"},
+       FailureKind::open_failed, "/w/10001.exf", kPrompt, "",
+       {"/w/10001.exf"}},
+      {"a link to a folder at the output name", "10001\n", {"/w/10001.txt"},
+       FailureKind::open_failed, "/w/10001.exf", kPrompt, "", {},
+       {"/w/10001.exf"}},
+      {"an output that cannot be created", "10001\n", {"/w/10001.txt"},
+       FailureKind::open_failed, "/w/10001.exf", kPrompt, "", {}, {}, {}, {},
+       "/w/10001.exf"},
+      {"an unreadable input: the dialogue, and the reason", "12345\n", {},
+       FailureKind::end_of_console, "standard input",
+       kPrompt + does_not_exist_lines("/w/12345.txt"), denied, {}, {},
+       {"/w/12345.txt"}},
+      {"a typed line too long", std::string(40000, 'x') + "\n", {},
+       FailureKind::line_too_long, "standard input", kPrompt, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.label);
     FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
-                          c.answer + "\n");
+                          c.answers);
     for (const std::string& file : c.files) platform.add_file(file, "keep");
-    EXPECT_EQ(run_failing(platform, FailureKind::bad_name, c.file),
-              kStartLines + kPrompt);
+    for (const std::string& name : c.folders) platform.add_other(name);
+    for (const std::string& name : c.folder_links) {
+      platform.add_link_to_folder(name);
+    }
+    for (const std::string& name : c.unreadable) {
+      platform.add_unreadable_file(name);
+    }
+    if (!c.same_file.empty()) {
+      platform.add_same_file(c.same_file[0], c.same_file[1]);
+    }
+    if (!c.no_create.empty()) platform.forbid_creation(c.no_create);
+
+    Console console(platform.console_input(), platform.console_output());
+    try {
+      start_up(platform, console);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind) << failure.what();
+      EXPECT_EQ(failure.file(), c.file);
+    }
+    console.flush();
+    EXPECT_EQ(platform.console_text(), kStartLines + c.dialogue);
+    EXPECT_EQ(platform.error_text(), c.errors);
     EXPECT_TRUE(platform.removed().empty());
-    EXPECT_TRUE(platform.created().empty());
+    EXPECT_TRUE(platform.temporaries().empty());
     for (const std::string& file : c.files) {
-      EXPECT_EQ(platform.files().at(file), "keep");
+      EXPECT_EQ(platform.files().at(file), "keep") << file;
+    }
+    for (const std::string& name : c.folders) EXPECT_TRUE(platform.exists(name));
+    for (const std::string& name : c.folder_links) {
+      EXPECT_TRUE(platform.exists(name));
     }
   }
-
-  FakePlatform linked(kDate, std::string("/w"), PathStyle::posix, "10001\n");
-  linked.add_file("/w/10001.txt", "keep");
-  linked.add_file("/w/10001.exf", "keep");
-  linked.add_same_file("/w/10001.txt", "/w/10001.exf");
-  run_failing(linked, FailureKind::bad_name, "/w/10001.txt");
-  EXPECT_TRUE(linked.removed().empty());
-  EXPECT_TRUE(linked.created().empty());
-}
-
-TEST(StartUp, ADirectoryAtTheOutputNameIsLeftAndReported) {
-  FakePlatform platform(kDate, std::string("/w"), PathStyle::posix, "10001\n");
-  platform.add_file("/w/10001.txt", "");
-  platform.add_other("/w/10001.exf");
-  run_failing(platform, FailureKind::open_failed, "/w/10001.exf");
-  EXPECT_TRUE(platform.exists("/w/10001.exf"));
-  EXPECT_TRUE(platform.created().empty());
-}
-
-TEST(StartUp, AnOutputThatCannotBeCreatedIsReported) {
-  FakePlatform platform(kDate, std::string("/ro"), PathStyle::posix, "10001\n");
-  platform.add_file("/ro/10001.txt", "");
-  platform.forbid_creation("/ro/10001.exf");
-  run_failing(platform, FailureKind::open_failed, "/ro/10001.exf");
-  EXPECT_EQ(platform.files().count("/ro/10001.exf"), 0u);
 }
 
 TEST(StartUp, TheEndOfTheConsoleInputAtAnyPromptIsAFailure) {
@@ -208,7 +190,7 @@ TEST(StartUp, TheEndOfTheConsoleInputAtAnyPromptIsAFailure) {
   } cases[] = {
       {std::string("/w"), "", kStartLines + kPrompt},
       {std::string("/w"), "\x1a\n10001\n", kStartLines + kPrompt},
-      {std::nullopt, "", kStartLines + " Failed to get current directory\r\n"},
+      {std::nullopt, "", kStartLines + kNoDirectory},
       {std::string("/w"), "10002\n",
        kStartLines + kPrompt + does_not_exist_lines("/w/10002.txt")},
   };
@@ -216,9 +198,16 @@ TEST(StartUp, TheEndOfTheConsoleInputAtAnyPromptIsAFailure) {
     SCOPED_TRACE(c.answers);
     FakePlatform platform(kDate, c.directory, PathStyle::posix, c.answers);
     platform.add_file("/w/10001.txt", "");
-    EXPECT_EQ(run_failing(platform, FailureKind::end_of_console, ""),
-              c.console);
-    EXPECT_TRUE(platform.created().empty());
+    Console console(platform.console_input(), platform.console_output());
+    try {
+      start_up(platform, console);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
+    }
+    console.flush();
+    EXPECT_EQ(platform.console_text(), c.console);
+    EXPECT_TRUE(platform.temporaries().empty());
   }
 }
 

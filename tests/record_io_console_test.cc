@@ -1,6 +1,7 @@
 // Tests of console line layout, typed answers and the record echo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -119,15 +120,54 @@ TEST(Console, PromptIsShownBeforeTheAnswerIsRead) {
   EXPECT_EQ(input.seen(), " file name:" + kEnd);
 }
 
-TEST(Console, TypedLinesOfAnyLength) {
+TEST(Console, TypedLinesUpToTheLongestWindowsPath) {
   const std::string long_name(300, 'p');
-  StringSource input("a.txt\n\r\n" + long_name + "\r\nlast", 16);
+  const std::string longest(Console::kTypedLimit, 'q');
+  StringSource input("a.txt\n\r\n" + long_name + "\r\n" + longest +
+                         "\r\n" + longest + "\nlast",
+                     16);
   StringSink output;
   Console console(input, output);
   EXPECT_EQ(console.READ_CONSOLE_LINE(), "a.txt");
   EXPECT_EQ(console.READ_CONSOLE_LINE(), "");
   EXPECT_EQ(console.READ_CONSOLE_LINE(), long_name);
+  EXPECT_EQ(console.READ_CONSOLE_LINE(), longest);
+  EXPECT_EQ(console.READ_CONSOLE_LINE(), longest);
   EXPECT_EQ(console.READ_CONSOLE_LINE(), "last");
+}
+
+// An endless stream of code 0 bytes, as from /dev/zero.
+class EndlessZeros : public ByteSource {
+ public:
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override {
+    std::fill(buffer, buffer + capacity, '\0');
+    count = capacity;
+    served_ += capacity;
+    return IoStatus::ok;
+  }
+  std::size_t served() const { return served_; }
+
+ private:
+  std::size_t served_ = 0;
+};
+
+TEST(Console, AnEndlessTypedLineIsRefusedWithoutReadingOn) {
+  EndlessZeros input;
+  StringSink output;
+  Console console(input, output);
+  try {
+    console.READ_CONSOLE_LINE();
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::line_too_long);
+    EXPECT_STREQ(failure.what(),
+                 "typed name longer than 32767 characters: standard input");
+  }
+  const std::size_t served = input.served();
+  EXPECT_LT(served, std::size_t{1} << 20);
+  EXPECT_THROW(console.READ_CONSOLE_LINE(), Failure);
+  EXPECT_EQ(input.served(), served);
 }
 
 TEST(Console, EndAndErrorOfTheInputAreFailures) {
@@ -144,6 +184,12 @@ TEST(Console, EndAndErrorOfTheInputAreFailures) {
        FailureKind::end_of_console, "console input ended: standard input"},
       {"read error", StringSource("x\ny\n", 2, 3), FailureKind::read_error,
        "cannot read console input: standard input"},
+      {"a line one longer than the limit",
+       StringSource("x\n" + std::string(Console::kTypedLimit + 1, 'n') +
+                        "\r\n",
+                    16),
+       FailureKind::line_too_long,
+       "typed name longer than 32767 characters: standard input"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// The POSIX platform on real files: what counts as a file that opens, what
-// creation refuses, and that a symbolic link is removed, never its target.
+// The POSIX platform on real files: what counts as a file that opens and why
+// one does not, what creation refuses, how a replacement takes its name, and
+// that a symbolic link is removed or replaced, never its target.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "record_io/real_platform.h"
@@ -91,6 +93,81 @@ TEST_F(RealPlatformPosix, CreationNeverReplacesOrFollowsALink) {
   EXPECT_TRUE(fs::exists(at("target")));
   EXPECT_FALSE(platform_.remove_file(at("link.exf"), reason));
   EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(RealPlatformPosix, FailedOpensTellWhetherSomethingStandsThere) {
+  fs::create_symlink(at("nowhere"), at("dangling.txt"));
+  fs::create_symlink(at("loop.txt"), at("loop.txt"));
+  fs::create_directory(at("d"));
+  struct Case {
+    std::string name;
+    bool nothing;
+    std::string reason;  // empty: any
+  } cases[] = {
+      {at("missing.txt"), true, "No such file or directory"},
+      {at("nofolder/12345.txt"), true, ""},
+      {at("d"), false, "Is a directory"},
+      {at("dangling.txt"), false, "a link to nothing"},
+      {at("loop.txt"), false, "Too many levels of symbolic links"},
+      {at(std::string(300, 'n') + ".txt"), false, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reason;
+    EXPECT_EQ(platform_.open_existing(c.name, reason), nullptr);
+    EXPECT_EQ(platform_.nothing_at(c.name), c.nothing);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reason, c.reason);
+    }
+  }
+}
+
+TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
+  testing::write_file(at("in.txt"), "input");
+  ::chmod(at("in.txt").c_str(), 0640);
+  testing::write_file(at("target"), "keep");
+  fs::create_symlink(at("target"), at("out.exf"));
+  std::string reason;
+  {
+    auto dropped = platform_.create_replacement(at("out.exf"), at("in.txt"),
+                                                reason);
+    ASSERT_NE(dropped, nullptr) << reason;
+    EXPECT_TRUE(dropped->write("cut", 3));
+    // The temporary stands beside the name; the link is untouched.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()),
+                            fs::directory_iterator()),
+              4);
+    EXPECT_TRUE(fs::is_symlink(at("out.exf")));
+  }
+  // Dropped without a close: only the files made above stand there.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()),
+                          fs::directory_iterator()),
+            3);
+  EXPECT_TRUE(fs::is_symlink(at("out.exf")));
+
+  auto sink =
+      platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
+  ASSERT_NE(sink, nullptr) << reason;
+  EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
+  EXPECT_EQ(testing::read_file(at("target")), "keep");
+  ASSERT_TRUE(sink->close()) << sink->error_reason();
+  // The link itself is replaced; its target is never written through.
+  EXPECT_FALSE(fs::is_symlink(at("out.exf")));
+  EXPECT_EQ(testing::read_file(at("out.exf")), "ENTRY\r\n");
+  EXPECT_EQ(testing::read_file(at("target")), "keep");
+  const mode_t umask_bits = ::umask(0);
+  ::umask(umask_bits);
+  struct stat info {};
+  ASSERT_EQ(::stat(at("out.exf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640 & ~umask_bits);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()),
+                          fs::directory_iterator()),
+            3);
+
+  EXPECT_EQ(platform_.create_replacement(at("nofolder/out.exf"), at("in.txt"),
+                                         reason),
+            nullptr);
+  EXPECT_EQ(reason, "No such file or directory");
 }
 
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {

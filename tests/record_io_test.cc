@@ -18,8 +18,9 @@ using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
 
-std::vector<std::string> read_lines(const std::string& text, std::size_t chunk,
-                                    std::size_t limit = 80) {
+std::vector<std::string> read_lines(
+    const std::string& text, std::size_t chunk, std::size_t limit = 80,
+    LineReader::Result last = LineReader::Result::end_of_file) {
   StringSource source(text, chunk);
   LineReader reader(source);
   std::vector<std::string> lines;
@@ -28,7 +29,7 @@ std::vector<std::string> read_lines(const std::string& text, std::size_t chunk,
   while ((result = reader.next(line, limit)) == LineReader::Result::line) {
     lines.emplace_back(line);
   }
-  EXPECT_EQ(result, LineReader::Result::end_of_file);
+  EXPECT_EQ(result, last);
   return lines;
 }
 
@@ -60,8 +61,9 @@ TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
       {"tab, code 0 and high bytes are ordinary",
        std::string("\tA\0\xff\n", 5),
        {std::string("\tA\0\xff", 4)}},
-      {"code 26 ends the stream", "A\n\x1a\nB\n", {"A"}},
-      {"code 26 with carriage return", "A\r\n\x1a\r\nB\r\n", {"A"}},
+      {"code 26 ends the stream", "A\n\x1a\n", {"A"}},
+      {"code 26, then empty lines and marks",
+       "A\r\n\x1a\r\n\r\n\n\x1a\n\x1a", {"A"}},
       {"code 26 as last line", "A\n\x1a", {"A"}},
       {"code 26 among other bytes is ordinary",
        "\x1a\x1a\nA\x1a\n\x1a\r\r\n",
@@ -78,17 +80,46 @@ TEST(LineReader, SplitsLinesWhateverTheChunksOfTheStream) {
   }
 }
 
-TEST(LineReader, EndOfStreamStaysAndNothingAfterCode26IsRead) {
-  // The read after the mark would fail: it must never happen.
-  StringSource two("A\n\x1a\nB\n", 2, 5);
-  StringSource four("A\n\x1a\nB\n", 4, 5);
-  for (StringSource* s : {&two, &four}) {
-    LineReader reader(*s);
-    std::string_view line;
-    ASSERT_EQ(reader.next(line, 80), LineReader::Result::line);
-    EXPECT_EQ(line, "A");
-    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
-    EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+TEST(LineReader, TextAfterCode26IsReportedAtTheMark) {
+  // A file is read past its mark so that no text is dropped unseen.
+  for (const std::string& text :
+       {std::string("A\n\x1a\nB\n"), std::string("A\r\n\x1a\r\n\r\n \r\n"),
+        std::string("A\n\x1a\n\x1a\nB")}) {
+    for (std::size_t chunk : {1, 3, 65536}) {
+      SCOPED_TRACE(text + ", chunk " + std::to_string(chunk));
+      StringSource source(text, chunk);
+      LineReader reader(source);
+      std::string_view line;
+      ASSERT_EQ(reader.next(line, 80), LineReader::Result::line);
+      EXPECT_EQ(reader.next(line, 80), LineReader::Result::text_after_end);
+      EXPECT_EQ(reader.line_number(), 2);  // the mark
+      EXPECT_EQ(reader.next(line, 80), LineReader::Result::end_of_file);
+    }
+  }
+}
+
+TEST(LineReader, AConsoleIsNeverReadAhead) {
+  // Past the mark, and past a line already too long, a read would fail:
+  // it must never happen.
+  struct Case {
+    std::string text;
+    std::size_t fail_after;
+    LineReader::Result second;
+  } cases[] = {
+      {"A\n\x1a\nB\n", 5, LineReader::Result::end_of_file},
+      {"A\n" + std::string(200, '\0'), 80, LineReader::Result::too_long},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {2, 4}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      StringSource source(c.text, chunk, c.fail_after);
+      LineReader reader(source, LineReader::Mode::console);
+      std::string_view line;
+      ASSERT_EQ(reader.next(line, 40), LineReader::Result::line);
+      EXPECT_EQ(line, "A");
+      EXPECT_EQ(reader.next(line, 40), c.second);
+      EXPECT_EQ(reader.next(line, 40), LineReader::Result::end_of_file);
+    }
   }
 }
 
@@ -260,7 +291,7 @@ TEST(OutputFile, WriteErrorsAreReported) {
       EXPECT_EQ(failure.kind(), FailureKind::write_error);
       EXPECT_STREQ(failure.what(), "cannot write output file: out.exf");
     }
-    EXPECT_TRUE(sink.closed());
+    EXPECT_FALSE(sink.closed());  // closing would commit a cut file
   }
   {
     // More than a buffer full fails while writing.
@@ -278,14 +309,16 @@ TEST(OutputFile, WriteErrorsAreReported) {
   }
 }
 
-TEST(OutputFile, WhatWasWrittenStaysWithoutClose) {
+TEST(OutputFile, WithoutCloseTheSinkIsNeverClosed) {
+  // Unclosed, a replacement sink removes its temporary file instead of
+  // putting a cut file under the output name.
   StringSink sink;
   {
     OutputFile output(forward_to(sink), "out.exf");
     output.write_line("kept");
   }
   EXPECT_EQ(sink.text(), "kept\r\n");
-  EXPECT_TRUE(sink.closed());
+  EXPECT_FALSE(sink.closed());
 
   StringSink failing(2);
   {
@@ -385,7 +418,7 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
       {"up to SUBENT", "DATA  1\n 1.0  2.0\nSUBENT  x\n", 64, 2, "SUBENT  x"},
       {"up to ENDENT", "ENDDATA  3\nENDENTRY\n", 64, 1, "ENDENTRY"},
       {"up to a record shorter than six", "123456\n12345\n", 64, 1, "12345"},
-      {"up to the end-of-file mark", "ABCDEF\n\x1a\nXYZXYZ\n", 64, 1, ""},
+      {"up to the end-of-file mark", "ABCDEF\n\x1a\n\n", 64, 1, ""},
       {"up to a line longer than 80", "ABCDEF\n" + x81 + "\n", 64, 1, "too long"},
       {"up to a line the read buffer holds in part", "ABCDEFG\nHIJKLMN\n", 20,
        1, "HIJKLMN"},

@@ -114,6 +114,40 @@ void check_files(Platform& platform, const std::string& dir, Checks& checks) {
       "the target of a dangling link is not created");
 }
 
+// The output of a conversion: a temporary beside the name, renamed over an
+// old file only at close, removed when the sink goes without a close.
+void check_replacement(Platform& platform, const std::string& dir,
+                       Checks& checks) {
+  const std::string output = dir + "\\out.exf";
+  checks.expect(write_new(platform, output, "old"), "an old output file");
+  std::string reason;
+  {
+    std::unique_ptr<ByteSink> sink =
+        platform.create_replacement(output, output, reason);
+    checks.expect(sink && sink->write("cut", 3), "a replacement is written");
+    checks.expect(read_all(platform, output) == "old",
+                  "the old output stays while the new one is written");
+  }
+  checks.expect(read_all(platform, output) == "old",
+                "a replacement that is not closed leaves the old output");
+  std::unique_ptr<ByteSink> sink =
+      platform.create_replacement(output, output, reason);
+  checks.expect(sink && sink->write("new", 3) && sink->close(),
+                "a replacement is closed: " + reason);
+  checks.expect(read_all(platform, output) == "new",
+                "a closed replacement takes the output name");
+  WIN32_FIND_DATAA data{};
+  const HANDLE find = FindFirstFileA((dir + "\\out.exf.part-*").c_str(), &data);
+  checks.expect(find == INVALID_HANDLE_VALUE, "no temporary file is left");
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  checks.expect(platform.leads_to_folder(dir), "a folder is a folder");
+  checks.expect(!platform.leads_to_folder(output), "a file is no folder");
+  checks.expect(platform.nothing_at(dir + "\\absent.txt"),
+                "nothing stands at a missing name");
+  checks.expect(!platform.nothing_at(output), "something stands at a file");
+  platform.remove_file(output, reason);
+}
+
 void check_directory(Platform& platform, const std::string& dir,
                      Checks& checks) {
   checks.expect(SetCurrentDirectoryA((dir + "\\").c_str()) != 0,
@@ -149,6 +183,7 @@ int main(int argc, char** argv) {
   checks.expect(platform.path_style() == exfor::PathStyle::windows,
                 "the Windows path style");
   exfor::check_files(platform, argv[1], checks);
+  exfor::check_replacement(platform, argv[1], checks);
   exfor::check_directory(platform, argv[1], checks);
   exfor::check_date(platform, checks);
   if (checks.failures() > 0) return 1;

@@ -153,8 +153,12 @@ naming 'typed data\12345.txt gives C:\exfor\work\data\12345.exf' \
 naming 'a complete name on Z: with ":" is used as typed' \
   "$work" "$zdir\\zdir\\12345.txt" "$scratch/zdir/12345.txt" \
   "$scratch/zdir/12345.exf" 12345
-naming 'in C:\exfor.old, typed 12345 gives C:\exfor.exf and Exfor' \
-  "$cdrive/exfor.old" 12345 "$cdrive/exfor.old/12345" "$cdrive/exfor.exf" Exfor
+naming 'in C:\exfor.old, typed 12345 gives C:\exfor.old\12345.exf and 12345' \
+  "$cdrive/exfor.old" 12345 "$cdrive/exfor.old/12345.txt" \
+  "$cdrive/exfor.old/12345.exf" 12345
+naming 'typed ..\exfor.old\12345 in C:\exfor\work' \
+  "$work" '..\..\exfor.old\12345' "$cdrive/exfor.old/12345.txt" \
+  "$cdrive/exfor.old/12345.exf" 12345
 naming 'in the root C:\, typed 12345 gives C:\12345.exf' \
   "$cdrive" 12345 "$cdrive/12345.txt" "$cdrive/12345.exf" 12345
 
@@ -190,16 +194,49 @@ else
   fail '"does not exist" dialogue, byte for byte'
   od -c "$scratch/missing.out" | head -20 | sed 's/^/     /'
 fi
-# The accession number stays the one of the first name, the output name
-# comes from the name typed last.
-entry_record Ofile >"$scratch/expected_entry"
+# The accession number and the output name come from the file converted.
+entry_record 67890 >"$scratch/expected_entry"
 if [[ $(rc_of missing) == 0 && ! -e $work/nofile.exf ]] &&
   starts_with "$work/67890.exf" "$scratch/expected_entry"; then
-  pass 'after the dialogue: 67890.exf with the accession number Ofile'
+  pass 'after the dialogue: 67890.exf with the accession number 67890'
 else
-  fail "after the dialogue: 67890.exf with the accession number Ofile" \
+  fail "after the dialogue: 67890.exf with the accession number 67890" \
     "(exit $(rc_of missing))"
 fi
+
+# --- The output is written whole or not at all -----------------------------
+# Text after a code-26 line is an error: the old output stays, and no
+# temporary file is left beside it.
+rm -f "$work"/12345.*
+{ cat "$fixture"; printf '\x1a\r\nMORE TEXT\r\n'; } >"$work/12345.txt"
+cp "$work/12345.txt" "$scratch/input_copy"
+echo "an old output file" >"$work/12345.exf"
+run_windows "$work" after_mark "$(typed 12345)"
+if [[ $(rc_of after_mark) == 1 ]] &&
+  grep -q 'end-of-file mark (code 26).*12345.txt, line' "$scratch/after_mark.err" &&
+  [[ $(cat "$work/12345.exf") == "an old output file" ]] &&
+  cmp -s "$work/12345.txt" "$scratch/input_copy" &&
+  [[ -z $(find "$work" -maxdepth 1 -name '12345.exf.part-*') ]]; then
+  pass 'an error keeps the old output and leaves no temporary file'
+else
+  fail "an error keeps the old output and leaves no temporary file" \
+    "(exit $(rc_of after_mark); $(head -c 300 "$scratch/after_mark.err"))"
+fi
+# A folder at the output name is refused and left alone.
+rm -f "$work"/12345.*
+cp "$fixture" "$work/12345.txt"
+mkdir "$work/12345.exf"
+run_windows "$work" folder_output "$(typed 12345)"
+if [[ $(rc_of folder_output) == 1 && -d $work/12345.exf ]] &&
+  grep -q '^change_case: .*folder' "$scratch/folder_output.err" &&
+  [[ -z $(find "$work" -maxdepth 1 -name '12345.exf.part-*') ]]; then
+  pass 'a folder at the output name is refused and left alone'
+else
+  fail "a folder at the output name is refused and left alone" \
+    "(exit $(rc_of folder_output))"
+fi
+rmdir "$work/12345.exf"
+rm -f "$work"/12345.*
 
 # --- Whole runs equal to those of the Linux build ---------------------------
 # The same input, with line feeds and with carriage returns and line feeds,

@@ -1,0 +1,38 @@
+// The two files of one conversion, opened so that no file is ever left cut:
+// the input first, then the output as a temporary file that replaces the
+// output name only when it is complete.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "record_io/files.h"
+#include "record_io/platform.h"
+
+namespace exfor {
+
+/// The open input and the output of one conversion.
+struct ConversionFiles {
+  std::unique_ptr<InputFile> input;
+  /// Writes into a temporary file beside the output name; its close()
+  /// renames it over the output name, and it removes the temporary when it
+  /// is destroyed without a successful close.
+  std::unique_ptr<OutputFile> output;
+};
+
+/// Throws a Failure (changing nothing) when `output_name` cannot take the
+/// output: a folder stands there, itself or at the end of a link, or
+/// something else that is not a file (a device, a FIFO). A file or a link
+/// to one may stand there: the output replaces it when it is complete.
+void check_output_name(Platform& platform, const std::string& output_name);
+
+/// Opens `input_name`, then refuses an `output_name` that is the input file
+/// itself or fails check_output_name, then creates the temporary output
+/// beside `output_name` with the input's permission bits. Names are used as
+/// given. Throws a Failure, having created and changed nothing, when one of
+/// these steps fails. Safe to call from several threads at once.
+ConversionFiles open_conversion_files(Platform& platform,
+                                      const std::string& input_name,
+                                      const std::string& output_name);
+
+}  // namespace exfor
