@@ -2,6 +2,7 @@
 #include "record_io/line_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace exfor {
 

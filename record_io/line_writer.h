@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -35,8 +34,8 @@ class LineWriter {
     // Common case: the line fits before the end of the piece.
     if (size + kLineEnd.size() < piece_ - pending_) {
       char* at = buffer_.get() + pending_;
-      std::memcpy(at, text.data(), size);
-      std::memcpy(at + size, kLineEnd.data(), kLineEnd.size());
+      text.copy(at, size);  // unlike memcpy, takes an empty view without data
+      kLineEnd.copy(at + size, kLineEnd.size());
       pending_ += size + kLineEnd.size();
       return true;
     }

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace exfor {
@@ -24,7 +23,7 @@ class Record {
   /// Stores `line` into columns 1 to line.size() (at most 80) and sets the
   /// length; the other columns are untouched.
   void load(std::string_view line) {
-    std::memcpy(chars_.data(), line.data(), line.size());
+    line.copy(chars_.data(), line.size());
     length_ = static_cast<std::int32_t>(line.size());
   }
 
