@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Throughput of change_case on generated EXFOR files, side by side in one
-# hyperfine run with
+# Throughput of change_case on generated EXFOR files, side by side (hyperfine)
+# with
 #   - io_floor (bench/io_floor.cc): the floor of the tool's own I/O pattern,
 #     128 KiB reads, lines split and written with CR LF in aligned 1 MiB
 #     writes, no conversion;
 #   - `cat input > output` to a fresh file (cat copies inside the kernel);
 #   - `cat input > output` over the file of the run before.
 # Every output but the last is removed, and the disk synced, before each run,
-# outside the timing. Prints the median wall times, the ratios of the tool to
-# the floor and to cat, and the peak resident memory (GNU time). Run by hand:
+# outside the timing. The four take turns in ROUNDS rounds (default 2) of RUNS
+# runs each (default 5). Prints the median wall times over all rounds, the
+# ratios of the tool to the floor and to cat, and the peak resident memory
+# (GNU time). Run by hand:
 #   bench/throughput.sh              # sizes 10 and 100 (MB)
-#   SIZES="10 100 1000" RUNS=5 bench/throughput.sh
+#   SIZES="10 100 1000" ROUNDS=4 RUNS=5 bench/throughput.sh
 # BENCH_DIR (default /tmp/change_case_bench) holds the generated files;
 # CMAKE_ARGS are passed to the configuration of the tool's build.
 set -euo pipefail
@@ -18,7 +20,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="${BENCH_DIR:-/tmp/change_case_bench}"
 sizes="${SIZES:-10 100}"
-runs="${RUNS:-10}"
+runs="${RUNS:-5}"
+rounds="${ROUNDS:-2}"
 build="${root}/build-bench"
 
 if ! command -v hyperfine >/dev/null || [[ ! -x /usr/bin/time ]]; then
@@ -53,16 +56,21 @@ for size in ${sizes}; do
 
   fresh() { echo "rm -f $*; sync"; }
   cat "${input}" > "${dir}/cat_over.out"
-  hyperfine --style basic --warmup 2 --runs "${runs}" \
-    --export-json "${dir}/hyperfine.json" \
-    -n "change_case ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")" \
-    "cd '${dir}' && '${exe}' < answer > /dev/null" \
-    -n "io_floor ${size} MB" --prepare "$(fresh "'${dir}/floor.out'")" \
-    "'${floor}' '${input}' '${dir}/floor.out'" \
-    -n "cat fresh ${size} MB" --prepare "$(fresh "'${dir}/cat.out'")" \
-    "cat '${input}' > '${dir}/cat.out'" \
-    -n "cat over ${size} MB" --prepare "sync" \
-    "cat '${input}' > '${dir}/cat_over.out'"
+  # Rounds take turns, so that a busy spell of the machine falls on every
+  # program rather than on the one whose runs it happens to meet.
+  rm -f "${dir}"/hyperfine.*.json
+  for round in $(seq "${rounds}"); do
+    hyperfine --style basic --warmup 1 --runs "${runs}" \
+      --export-json "${dir}/hyperfine.${round}.json" \
+      -n "change_case ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")" \
+      "cd '${dir}' && '${exe}' < answer > /dev/null" \
+      -n "io_floor ${size} MB" --prepare "$(fresh "'${dir}/floor.out'")" \
+      "'${floor}' '${input}' '${dir}/floor.out'" \
+      -n "cat fresh ${size} MB" --prepare "$(fresh "'${dir}/cat.out'")" \
+      "cat '${input}' > '${dir}/cat.out'" \
+      -n "cat over ${size} MB" --prepare "sync" \
+      "cat '${input}' > '${dir}/cat_over.out'"
+  done
 
   # GNU time measures the process it starts, so it starts the tool itself.
   rss_tool="$(cd "${dir}" && /usr/bin/time -v "${exe}" < answer 2>&1 >/dev/null |
@@ -72,12 +80,17 @@ for size in ${sizes}; do
   out_bytes="$(stat -c %s "${dir}/12345.exf")"
   rm -f "${dir}/12345.exf" "${dir}/floor.out" "${dir}/cat.out" "${dir}/cat_over.out"
 
-  python3 - "${dir}/hyperfine.json" "${size}" "${bytes}" "${out_bytes}" \
-      "${rss_tool}" "${rss_floor}" >> "${summary}" <<'PY'
-import json, sys
-path, size, in_bytes, out_bytes, rss_tool, rss_floor = sys.argv[1:]
-results = json.load(open(path))["results"]
-tool, floor, cat, cat_over = (r["median"] for r in results)
+  python3 - "${size}" "${bytes}" "${out_bytes}" "${rss_tool}" "${rss_floor}" \
+      "${dir}"/hyperfine.*.json >> "${summary}" <<'PY'
+import json, statistics, sys
+size, in_bytes, out_bytes, rss_tool, rss_floor, *paths = sys.argv[1:]
+# The median of every run of a program, over all rounds.
+times = None
+for path in paths:
+    results = json.load(open(path))["results"]
+    times = [r["times"] for r in results] if times is None else [
+        t + r["times"] for t, r in zip(times, results)]
+tool, floor, cat, cat_over = (statistics.median(t) for t in times)
 print(f"{size:>5} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
       f"io_floor {floor * 1000:.1f} ms, cat fresh {cat * 1000:.1f} ms, "
@@ -89,5 +102,5 @@ PY
 done
 
 echo
-echo "median wall times (hyperfine, ${runs} runs), peak RSS (GNU time -v):"
+echo "median wall times (hyperfine, ${rounds} rounds of ${runs} runs), peak RSS (GNU time -v):"
 cat "${summary}"
