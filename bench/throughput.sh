@@ -13,6 +13,9 @@
 # (GNU time). Run by hand:
 #   bench/throughput.sh              # sizes 10 and 100 (MB)
 #   SIZES="10 100 1000" ROUNDS=4 RUNS=5 bench/throughput.sh
+#   BASELINE=/path/to/other/change_case bench/throughput.sh
+# BASELINE names a second build of the tool (an older engine, say), timed in
+# the same rounds on the same files, with its ratio to this one.
 # BENCH_DIR (default /tmp/change_case_bench) holds the generated files;
 # CMAKE_ARGS are passed to the configuration of the tool's build.
 set -euo pipefail
@@ -59,11 +62,18 @@ for size in ${sizes}; do
   # Rounds take turns, so that a busy spell of the machine falls on every
   # program rather than on the one whose runs it happens to meet.
   rm -f "${dir}"/hyperfine.*.json
+  # The baseline runs right after the tool, so that the two see the same
+  # machine.
+  baseline=()
+  if [[ -n "${BASELINE:-}" ]]; then
+    baseline=(-n "baseline ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")"
+              "cd '${dir}' && '${BASELINE}' < answer > /dev/null")
+  fi
   for round in $(seq "${rounds}"); do
     hyperfine --style basic --warmup 1 --runs "${runs}" \
       --export-json "${dir}/hyperfine.${round}.json" \
       -n "change_case ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")" \
-      "cd '${dir}' && '${exe}' < answer > /dev/null" \
+      "cd '${dir}' && '${exe}' < answer > /dev/null" "${baseline[@]}" \
       -n "io_floor ${size} MB" --prepare "$(fresh "'${dir}/floor.out'")" \
       "'${floor}' '${input}' '${dir}/floor.out'" \
       -n "cat fresh ${size} MB" --prepare "$(fresh "'${dir}/cat.out'")" \
@@ -85,19 +95,24 @@ for size in ${sizes}; do
 import json, statistics, sys
 size, in_bytes, out_bytes, rss_tool, rss_floor, *paths = sys.argv[1:]
 # The median of every run of a program, over all rounds.
-times = None
+times = {}
 for path in paths:
-    results = json.load(open(path))["results"]
-    times = [r["times"] for r in results] if times is None else [
-        t + r["times"] for t, r in zip(times, results)]
-tool, floor, cat, cat_over = (statistics.median(t) for t in times)
+    for r in json.load(open(path))["results"]:
+        name = " ".join(r["command"].split()[:-2])  # without the size
+        times.setdefault(name, []).extend(r["times"])
+median = {name: statistics.median(t) for name, t in times.items()}
+tool, floor = median["change_case"], median["io_floor"]
+cat, cat_over = median["cat fresh"], median["cat over"]
+baseline = (f"; baseline {median['baseline'] * 1000:.1f} ms, "
+            f"change_case / baseline {tool / median['baseline']:.3f}"
+            if "baseline" in median else "")
 print(f"{size:>5} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
       f"io_floor {floor * 1000:.1f} ms, cat fresh {cat * 1000:.1f} ms, "
       f"cat over {cat_over * 1000:.1f} ms; "
       f"ratio to floor {tool / floor:.2f}, to cat fresh {tool / cat:.2f}; "
       f"peak RSS change_case {int(rss_tool) / 1024:.2f} MiB, "
-      f"io_floor {int(rss_floor) / 1024:.2f} MiB")
+      f"io_floor {int(rss_floor) / 1024:.2f} MiB{baseline}")
 PY
 done
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "case_conversion/tables.h"
 
@@ -21,11 +22,9 @@ constexpr int kColumns = Record::kColumns;
 constexpr int kLongestForm = 6;
 using Text = std::array<unsigned char, kColumns + kLongestForm + 2>;
 
-constexpr bool counts_as_letter(unsigned char ch) { return ch >= 65; }
-
-constexpr unsigned char raised(unsigned char ch) {
-  return static_cast<unsigned char>(ch - 32);
-}
+/// The neighbour tests count every code from "A" up as a letter: the
+/// letters, but also "[", "^", "{", "~" and the codes from 127 on.
+constexpr bool code_from_capital_a_up(unsigned char ch) { return ch >= 'A'; }
 
 template <std::size_t N>
 constexpr bool no_code_zero(const std::array<FormPair, N>& table) {
@@ -40,26 +39,20 @@ static_assert(no_code_zero(FORM_THREE) && no_code_zero(FORM_FOUR) &&
                   no_code_zero(FORM_FIVE) && no_code_zero(FORM_SIX),
               "code 0 marks the columns outside the record");
 
-// Element symbols as look-ups: the bit of a lower-case letter, and for each
-// first letter the bits of the second letters that make a two-letter symbol.
-// Since the symbols are distinct and lower case, at most one of them matches
-// at a column, and once its first letter is raised (or a fix-up has run) no
-// later one can; one look-up stands for the scan of the whole table.
+// Element symbols as look-ups. The symbols are distinct and lower case, so
+// at most one of them matches at a column, and once its first letter is
+// raised (or a fix-up has run) no later one can: one look-up stands for the
+// scan of the whole table.
 struct ElementLookup {
-  std::array<std::uint32_t, 256> letter_bit{};
-  std::array<std::uint32_t, 256> two_second{};
+  std::array<std::array<bool, 26>, 26> two{};  // [first - 'a'][second - 'a']
   std::array<bool, 256> one{};
 };
 
 constexpr ElementLookup make_element_lookup() {
   ElementLookup lookup;
-  for (char ch = 'a'; ch <= 'z'; ++ch) {
-    lookup.letter_bit[static_cast<unsigned char>(ch)] = std::uint32_t{1}
-                                                        << (ch - 'a');
-  }
   for (std::string_view symbol : ELEM_TWO) {
-    lookup.two_second[static_cast<unsigned char>(symbol[0])] |=
-        lookup.letter_bit[static_cast<unsigned char>(symbol[1])];
+    lookup.two[static_cast<std::size_t>(symbol[0] - 'a')]
+              [static_cast<std::size_t>(symbol[1] - 'a')] = true;
   }
   for (std::string_view symbol : ELEM_ONE) {
     lookup.one[static_cast<unsigned char>(symbol[0])] = true;
@@ -69,147 +62,43 @@ constexpr ElementLookup make_element_lookup() {
 
 constexpr ElementLookup kElements = make_element_lookup();
 
-// The entries of the four form tables share one 64-bit set, each table at
-// its own offset.
-constexpr int kThreeOffset = 0;
-constexpr int kFourOffset = kThreeOffset + static_cast<int>(FORM_THREE.size());
-constexpr int kFiveOffset = kFourOffset + static_cast<int>(FORM_FOUR.size());
-constexpr int kSixOffset = kFiveOffset + static_cast<int>(FORM_FIVE.size());
-static_assert(kSixOffset + FORM_SIX.size() <= 64, "one bit per form");
+constexpr bool lower_case(unsigned char ch) { return ch >= 'a' && ch <= 'z'; }
 
-// For each of the first three characters of a form and each character code,
-// the forms that have that character there. Their conjunction over columns
-// c, c+1 and c+2 leaves the few forms worth comparing at start column c.
-using FormFilter = std::array<std::array<std::uint64_t, 256>, 3>;
-
-template <std::size_t N>
-constexpr void add_forms(FormFilter& filter,
-                         const std::array<FormPair, N>& table, int offset) {
-  for (std::size_t k = 0; k < N; ++k) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      filter[i][static_cast<unsigned char>(table[k].old_form[i])] |=
-          std::uint64_t{1} << (static_cast<std::size_t>(offset) + k);
-    }
-  }
+bool two_letter_symbol(unsigned char first, unsigned char second) {
+  return lower_case(first) && lower_case(second) &&
+         kElements.two[first - 'a'][second - 'a'];
 }
 
-constexpr FormFilter make_form_filter() {
-  FormFilter filter{};
-  add_forms(filter, FORM_THREE, kThreeOffset);
-  add_forms(filter, FORM_FOUR, kFourOffset);
-  add_forms(filter, FORM_FIVE, kFiveOffset);
-  add_forms(filter, FORM_SIX, kSixOffset);
+/// Which entries of a form table are worth trying at a column. An entry can
+/// match only where the column holds the first character of its old form and
+/// the next column its second; the entries before the first one that begins
+/// with the column's character cannot match there, and the column changes
+/// only when an entry matches, so every entry after that one is tried.
+struct FormFilter {
+  std::array<std::uint8_t, 256> first_entry{};  // the table's size: none
+  std::array<bool, 256> second{};
+};
+
+template <std::size_t N>
+constexpr FormFilter make_filter(const std::array<FormPair, N>& table) {
+  static_assert(N < 256, "entry numbers fit a byte");
+  FormFilter filter;
+  for (std::uint8_t& entry : filter.first_entry) {
+    entry = static_cast<std::uint8_t>(N);
+  }
+  for (std::size_t k = N; k-- > 0;) {
+    const std::string_view old_form = table[k].old_form;
+    filter.first_entry[static_cast<unsigned char>(old_form[0])] =
+        static_cast<std::uint8_t>(k);
+    filter.second[static_cast<unsigned char>(old_form[1])] = true;
+  }
   return filter;
 }
 
-constexpr FormFilter kFormFilter = make_form_filter();
-
-// Index of the lowest set bit, by a de Bruijn multiplication.
-constexpr std::uint64_t kDeBruijn = 0x022fdd63cc95386dULL;
-
-constexpr std::array<int, 64> make_bit_index() {
-  std::array<int, 64> index{};
-  for (int i = 0; i < 64; ++i) {
-    index[((std::uint64_t{1} << i) * kDeBruijn) >> 58] = i;
-  }
-  return index;
-}
-
-constexpr std::array<int, 64> kBitIndex = make_bit_index();
-
-constexpr bool bit_index_is_complete() {
-  for (int i = 0; i < 64; ++i) {
-    if (kBitIndex[((std::uint64_t{1} << i) * kDeBruijn) >> 58] != i) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(bit_index_is_complete(), "kDeBruijn is a de Bruijn sequence");
-
-constexpr int lowest_bit(std::uint64_t bits) {
-  return kBitIndex[((bits & (~bits + 1)) * kDeBruijn) >> 58];
-}
-
-// A set of columns 0 to 127.
-class ColumnSet {
- public:
-  static constexpr int kNone = 1000;
-
-  ColumnSet() = default;
-  explicit ColumnSet(const std::array<std::uint64_t, 2>& words)
-      : words_(words) {}
-
-  void put(int c, bool member) {
-    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    words_[c >> 6] = (words_[c >> 6] & ~bit) | (member ? bit : 0);
-  }
-
-  /// The first member from column c on, or kNone.
-  int next(int c) const {
-    if (c < 0) c = 0;
-    for (int word = c >> 6; word < 2; ++word) {
-      std::uint64_t bits = words_[static_cast<std::size_t>(word)];
-      if (word == c >> 6) bits &= ~std::uint64_t{0} << (c & 63);
-      if (bits != 0) return word * 64 + lowest_bit(bits);
-    }
-    return kNone;
-  }
-
- private:
-  std::array<std::uint64_t, 2> words_{};
-};
-
-// The forms that may match at each start column of the range, kept up to
-// date as replacements change the text, and the set of columns that have
-// any; the form steps visit only those columns.
-class FormCandidates {
- public:
-  FormCandidates(const Text& text, int from, int to) : from_(from), to_(to) {
-    std::array<std::uint64_t, 2> words{};
-    for (int word = 0; word < 2; ++word) {
-      const int low = from > word * 64 ? from : word * 64;
-      const int high = to < word * 64 + 63 ? to : word * 64 + 63;
-      // Gathered in a local: a store into the set at every column would be
-      // reloaded at the next.
-      std::uint64_t bits = 0;
-      for (int c = low; c <= high; ++c) {
-        const std::uint64_t forms = at(text, c);
-        forms_[c] = forms;
-        bits |= std::uint64_t{forms != 0} << (c & 63);
-      }
-      words[static_cast<std::size_t>(word)] = bits;
-    }
-    columns_ = ColumnSet(words);
-  }
-
-  /// Recomputes the start columns low to high, which a replacement in
-  /// columns low+2 to high changes.
-  void refresh(const Text& text, int low, int high) {
-    if (low < from_) low = from_;
-    if (high > to_) high = to_;
-    for (int c = low; c <= high; ++c) {
-      const std::uint64_t forms = at(text, c);
-      forms_[c] = forms;
-      columns_.put(c, forms != 0);
-    }
-  }
-
-  int next(int c) const { return columns_.next(c); }
-  std::uint64_t forms(int c) const { return forms_[c]; }
-
- private:
-  static std::uint64_t at(const Text& text, int c) {
-    return kFormFilter[0][text[c]] & kFormFilter[1][text[c + 1]] &
-           kFormFilter[2][text[c + 2]];
-  }
-
-  int from_;
-  int to_;
-  // Set for the columns from_ to to_ only; the others are never read.
-  std::array<std::uint64_t, kColumns + 1> forms_;
-  ColumnSet columns_;
-};
+constexpr FormFilter kThreeFilter = make_filter(FORM_THREE);
+constexpr FormFilter kFourFilter = make_filter(FORM_FOUR);
+constexpr FormFilter kFiveFilter = make_filter(FORM_FIVE);
+constexpr FormFilter kSixFilter = make_filter(FORM_SIX);
 
 // Step 1. The state is kept in a local: the writes into the text could
 // otherwise change it for the compiler.
@@ -222,24 +111,25 @@ void lower(Text& text, int first, int last, std::int32_t& case_state,
   const int to = last > kColumns ? kColumns : last;
   for (int c = from; c <= to; ++c) {
     const unsigned char ch = text[c];
-    if (ch == '.' && counts_as_letter(text[c - 1])) state = 1;
-    const bool upper = ch >= 'A' && ch <= 'Z';
-    const bool keep = upper & (state == 1);
-    text[c] = static_cast<unsigned char>(ch + ((upper & !keep) ? 32 : 0));
-    if (keep) state = 0;
+    if (ch == '.' && code_from_capital_a_up(text[c - 1])) state = 1;
+    if (ch >= 'A' && ch <= 'Z') {
+      if (state == 1) {
+        state = 0;
+      } else {
+        text[c] = static_cast<unsigned char>(ch + 32);
+      }
+    }
   }
   case_state = state;
 }
 
-// Step 2.
+// Step 2. An after test on a column past last is not made.
 void raise_elements(Text& text, int from, int to, int last) {
   for (int c = from; c <= to; ++c) {
-    const bool before = !counts_as_letter(text[c - 1]);
-    const unsigned char ch = text[c];
-    const bool two =
-        (kElements.two_second[ch] & kElements.letter_bit[text[c + 1]]) != 0;
-    if (two && before && (c + 2 > last || !counts_as_letter(text[c + 2]))) {
-      text[c] = raised(ch);
+    const bool before = !code_from_capital_a_up(text[c - 1]);
+    if (before && two_letter_symbol(text[c], text[c + 1]) &&
+        (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
+      text[c] = static_cast<unsigned char>(text[c] - 32);
       if (text[c] == 'E' && text[c + 1] == 'v') {
         text[c] = 'e';
         text[c + 1] = 'V';
@@ -249,34 +139,29 @@ void raise_elements(Text& text, int from, int to, int last) {
         text[c] = 'm';
       }
     }
-    if (kElements.one[text[c]] && before &&
-        (c + 1 > last || !counts_as_letter(text[c + 1]))) {
-      text[c] = raised(text[c]);
+    if (before && kElements.one[text[c]] &&
+        (c + 1 > last || !code_from_capital_a_up(text[c + 1]))) {
+      text[c] = static_cast<unsigned char>(text[c] - 32);
     }
   }
 }
 
-// Steps 4 to 7, one table each.
-template <std::size_t W, std::size_t N>
-void replace_forms(Text& text, const std::array<FormPair, N>& table, int offset,
-                   bool neighbour_tests, int from, int to, int last,
-                   FormCandidates& candidates) {
-  constexpr std::uint64_t kTableBits = (std::uint64_t{1} << N) - 1;
-  for (int c = candidates.next(from); c <= to; c = candidates.next(c + 1)) {
-    std::uint64_t forms = (candidates.forms(c) >> offset) & kTableBits;
-    // Entries in index order, each on the text as the ones before it left it.
-    for (std::size_t k = 0; (forms >> k) != 0; ++k) {
-      if (((forms >> k) & 1) == 0) continue;
-      const FormPair& pair = table[k];
-      if (std::memcmp(&text[c], pair.old_form.data(), W) != 0) continue;
+// Steps 4 to 7, one table of forms of width W each: at each start column the
+// entries in index order, each on the text as the ones before it left it.
+template <int W, std::size_t N>
+void replace_forms(Text& text, const std::array<FormPair, N>& table,
+                   const FormFilter& filter, bool neighbour_tests, int from,
+                   int to, int last) {
+  for (int c = from; c <= to; ++c) {
+    if (!filter.second[text[c + 1]]) continue;
+    for (std::size_t k = filter.first_entry[text[c]]; k < N; ++k) {
+      if (std::memcmp(&text[c], table[k].old_form.data(), W) != 0) continue;
       if (neighbour_tests &&
-          (counts_as_letter(text[c - 1]) || (c + static_cast<int>(W) <= last &&
-                                             counts_as_letter(text[c + W])))) {
+          (code_from_capital_a_up(text[c - 1]) ||
+           (c + W <= last && code_from_capital_a_up(text[c + W])))) {
         continue;
       }
-      std::memcpy(&text[c], pair.new_form.data(), W);
-      candidates.refresh(text, c - 2, c + static_cast<int>(W) - 1);
-      forms = (candidates.forms(c) >> offset) & kTableBits;
+      std::memcpy(&text[c], table[k].new_form.data(), W);
     }
   }
 }
@@ -300,15 +185,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
     if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
-    FormCandidates candidates(columns, from, to);
-    replace_forms<3>(columns, FORM_THREE, kThreeOffset, true, from, to, last,
-                     candidates);
-    replace_forms<4>(columns, FORM_FOUR, kFourOffset, false, from, to, last,
-                     candidates);
-    replace_forms<5>(columns, FORM_FIVE, kFiveOffset, false, from, to, last,
-                     candidates);
-    replace_forms<6>(columns, FORM_SIX, kSixOffset, true, from, to, last,
-                     candidates);
+    replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, from, to, last);
+    replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, from, to, last);
+    replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, from, to, last);
+    replace_forms<6>(columns, FORM_SIX, kSixFilter, true, from, to, last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);

@@ -32,7 +32,7 @@ inline constexpr std::array<std::string_view, 12> ELEM_ONE = {
     "h", "b", "c", "o", "f", "s", "k", "v", "y", "i", "w", "u"};
 
 /// Units, crystals and the energy symbol; matched between non-letters.
-inline constexpr std::array<FormPair, 15> FORM_THREE = {{
+inline constexpr std::array<FormPair, 17> FORM_THREE = {{
     {"mev", "MeV"},
     {"kev", "keV"},
     {"nai", "NaI"},
@@ -48,6 +48,8 @@ inline constexpr std::array<FormPair, 15> FORM_THREE = {{
     {"lif", "LiF"},
     {"Lif", "LiF"},
     {" e(", " E("},
+    {"gev", "GeV"},
+    {"Gev", "GeV"},
 }};
 
 /// Matched anywhere, also inside longer words.
@@ -135,8 +137,8 @@ static_assert(ELEM_TWO.size() == 78 && all_of_width(ELEM_TWO, 2) &&
 static_assert(ELEM_ONE.size() == 12 && all_of_width(ELEM_ONE, 1) &&
                   distinct_lower_case(ELEM_ONE),
               "ELEM_ONE holds 12 distinct lower-case symbols of one letter");
-static_assert(FORM_THREE.size() == 15 && all_of_width(FORM_THREE, 3),
-              "FORM_THREE holds 15 pairs of three characters");
+static_assert(FORM_THREE.size() == 17 && all_of_width(FORM_THREE, 3),
+              "FORM_THREE holds 17 pairs of three characters");
 static_assert(FORM_FOUR.size() == 8 && all_of_width(FORM_FOUR, 4),
               "FORM_FOUR holds 8 pairs of four characters");
 static_assert(FORM_FIVE.size() == 8 && all_of_width(FORM_FIVE, 5),

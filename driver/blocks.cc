@@ -22,8 +22,8 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   return 0;
 }
 
-/// Lower-cases columns `first` to `last` with the run's case state and mode.
-void lower(PassContext& pass, int first, int last) {
+/// Converts columns `first` to `last` with the run's case state and mode.
+void convert_case(PassContext& pass, int first, int last) {
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
              pass.state.AUTHOR_MODE);
 }
@@ -48,22 +48,22 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
 }
 
 /// A code in parentheses from column 12 keeps its case and the free text
-/// after its closing ")" is lowered; a record without one is lowered from
-/// column 11. Gives the closing column, or 0 when there is no code.
-int lower_after_code(PassContext& pass, Record& record) {
+/// after its closing ")" is converted; a record without one is converted
+/// from column 11. Gives the closing column, or 0 when there is no code.
+int convert_after_code(PassContext& pass, Record& record) {
   const int length = record.RECORD_LEN();
   if (record.column(12) != '(') {
-    lower(pass, 11, length);
+    convert_case(pass, 11, length);
     return 0;
   }
   const int close = NUMB_BRAC(record, length);
-  if (close < length) lower(pass, close, length);
+  if (close < length) convert_case(pass, close, length);
   return close;
 }
 
 }  // namespace
 
-void insert_year(Record& record, int year_column) {
+void insert_century(Record& record, int year_column) {
   const int length = record.RECORD_LEN();
   // A year column behind the record (a code ending in a comma, a "(" left
   // in column 12 by a longer record) holds no year of this record.
@@ -115,17 +115,52 @@ void run_endbib_step(PassContext& pass) {
 
 BlockEnd run_title_block(PassContext& pass) {
   return run_block(pass, true, [&](Record& record) {
-    lower(pass, 12, record.RECORD_LEN());
+    convert_case(pass, 12, record.RECORD_LEN());
   });
 }
 
+namespace {
+
+bool is_capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
+bool is_letter(char ch) { return is_capital(ch) || (ch >= 'a' && ch <= 'z'); }
+
+/// Keeps the character in column `kept` of a name and lowers the columns
+/// after it up to `last`. A capital kept there uses up a capital that the
+/// case state would keep, as the lowering itself would have. A "-" or an
+/// apostrophe after a letter starts a new part that keeps its first letter
+/// too ("Gadioli-Erba", "O'Connor").
+void lower_behind_first(PassContext& pass, int kept, int last) {
+  const Record& record = pass.state.RECORD;
+  while (kept <= last) {
+    int part_end = last;
+    for (int c = kept + 1; c < last; ++c) {
+      const char ch = record.column(c);
+      if ((ch == '-' || ch == '\'') && is_letter(record.column(c - 1))) {
+        part_end = c;
+        break;
+      }
+    }
+    if (is_capital(record.column(kept))) pass.state.CASE_STATE = 0;
+    convert_case(pass, kept + 1, part_end);
+    kept = part_end + 1;
+  }
+}
+
+}  // namespace
+
 BlockEnd run_author_block(PassContext& pass) {
-  pass.state.AUTHOR_MODE = true;
+  PassState& state = pass.state;
+  state.AUTHOR_MODE = true;
+  // A full stop at the end of a title or reference keeps no capital in the
+  // names; within the list the state carries from record to record.
+  state.CASE_STATE = 0;
   const BlockEnd end = run_block(pass, true, [&](Record& record) {
     const int length = record.RECORD_LEN();
-    // The list is taken to start in column 13, also in continuation records.
-    int start = 13;
-    int close = first_column_of(record, ')', 13, length);
+    // The list is taken to start in column 13, after the "(", unless a
+    // continuation record starts a name in column 12.
+    int start = is_continuation(record) && is_capital(record.column(12)) ? 12
+                                                                          : 13;
+    int close = first_column_of(record, ')', start, length);
     if (close == 0) close = length;
     while (start <= close) {
       int name_end = first_column_of(record, ',', start, close);
@@ -133,17 +168,31 @@ BlockEnd run_author_block(PassContext& pass) {
       // Every word followed by a blank keeps its first letter.
       for (int blank = first_column_of(record, ' ', start, name_end);
            blank != 0; blank = first_column_of(record, ' ', start, name_end)) {
-        lower(pass, start + 1, blank - 1);
+        lower_behind_first(pass, start, blank - 1);
         start = blank + 1;
       }
-      // The last word keeps its initials and the first letter after them.
-      const int surname = NUMB_SYMB(record, start, name_end, '.');
-      lower(pass, surname + 1, name_end);
+      if (first_column_of(record, '.', start, name_end) == 0) {
+        lower_behind_first(pass, start, name_end);
+      } else {
+        // Initials (each keeps one capital) and the first letter after them.
+        const int surname = NUMB_SYMB(record, start, name_end, '.');
+        for (int c = start; c < surname; ++c) {
+          if (!is_letter(record.column(c))) continue;
+          int initial_end = c;
+          while (initial_end + 1 < surname &&
+                 is_letter(record.column(initial_end + 1))) {
+            ++initial_end;
+          }
+          lower_behind_first(pass, c, initial_end);
+          c = initial_end;
+        }
+        lower_behind_first(pass, surname, name_end);
+      }
       start = name_end + 1;
     }
-    if (close < length) lower(pass, close + 2, length);
+    if (close < length) convert_case(pass, close + 2, length);
   });
-  if (end == BlockEnd::end_of_cycle) pass.state.AUTHOR_MODE = false;
+  if (end == BlockEnd::end_of_cycle) state.AUTHOR_MODE = false;
   return end;
 }
 
@@ -153,10 +202,10 @@ BlockEnd run_reference_block(PassContext& pass) {
   // (the last field of "(57)" on a continuation record would be "7)").
   const bool exp_year = pass.state.RECORD.columns_equal(1, "EXP-YEAR");
   return run_block(pass, true, [&](Record& record) {
-    const int close = lower_after_code(pass, record);
+    const int close = convert_after_code(pass, record);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_year(record, year_column);
+    insert_century(record, year_column);
   });
 }
 
@@ -166,14 +215,14 @@ BlockEnd run_history_block(PassContext& pass) {
   const BlockEnd end = run_block(pass, false, [&](Record& record) {
     const int length = record.RECORD_LEN();
     if (record.column(12) != '(') {
-      lower(pass, 11, length);
+      convert_case(pass, 11, length);
       return;
     }
     // The first ")" ends the date code; nesting is not counted. Without one
     // the code runs on past the record and nothing in it is free text.
     const int close = first_column_of(record, ')', 1, length);
-    if (close > 0 && close < length) lower(pass, close, length);
-    insert_year(record, 13);
+    if (close > 0 && close < length) convert_case(pass, close, length);
+    insert_century(record, 13);
   });
   if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
     WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);
@@ -200,21 +249,21 @@ BlockEnd run_decay_data_block(PassContext& pass) {
         open = true;
         close = scan_column - 1;
       }
-      if (!open && close < length) lower(pass, close, length);
+      if (!open && close < length) convert_case(pass, close, length);
     } else if (open) {
       // This record finishes the open code: its free text starts at the ")".
       const int close = first_column_of(record, ')', 1, length);
       if (close > 0) open = false;
-      if (!open && close < length) lower(pass, close, length);
+      if (!open && close < length) convert_case(pass, close, length);
     } else {
-      lower(pass, 11, length);
+      convert_case(pass, 11, length);
     }
   });
 }
 
 BlockEnd run_generic_block(PassContext& pass) {
   return run_block(pass, false,
-                   [&](Record& record) { lower_after_code(pass, record); });
+                   [&](Record& record) { convert_after_code(pass, record); });
 }
 
 }  // namespace exfor

@@ -69,6 +69,6 @@ void run_endbib_step(PassContext& pass);
 /// unless it starts with "19" or "20" already. Only years inside the record
 /// are widened, and a record is never made longer than 80 columns: blanks
 /// pushed past column 80 are dropped, anything else leaves it as it was.
-void insert_year(Record& record, int year_column);
+void insert_century(Record& record, int year_column);
 
 }  // namespace exfor

@@ -133,6 +133,11 @@ TEST(SmallCharTest, ReplacesUnitsCrystalsAndFixedWords) {
        0, "           14 MeV neutrons, 2.5 keV, NaI detector ", 0},
       {"TITLE      DEG. MEV. KEV. MHZ. NAI. CSI. BF3. LIF", 12, kToEnd, kFull,
        0, "TITLE      deg. MeV. keV. MHz. Nai. CsI. BF3. LiF ", 0},
+      // "Gev" is what a kept first capital leaves of "GEV".
+      {"TITLE      GEV BEAM OF 3.65 GEV. GEVA, GEVS", 12, kToEnd, kFull, 0,
+       "TITLE      GeV beam of 3.65 GeV. Geva, gevs ", 0},
+      {"           3.65 GEV PROTONS, 17.9GEV/C", 12, kToEnd, kFull, 0,
+       "           3.65 GeV protons, 17.9GeV/C ", 0},
       {"           AT 90 DEG. IN THE C.M. SYSTEM", 12, kToEnd, kFull, 0,
        "           at 90 deg. In the C.M. System ", 0},
       {"           GRAM-ATOM. GRAM ATOM. MILLIBARN", 12, kToEnd, kFull, 0,
@@ -336,7 +341,7 @@ class RecordMaker {
         "Deg",    " e(",    "Fe",    "li",    "bf3",   " ",     " ",
         " ",      ".",      ".",     ",",     "(",     ")",     "-",
         "/",      "=",      "1",     "2",     "3",     "[",     "{",
-        "~"};
+        "~",      "GEV",    "Gev",   "gev"};
     std::string text;
     while (text.size() < length) {
       const unsigned pick = random_() % 100;

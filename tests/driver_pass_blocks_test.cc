@@ -1,5 +1,6 @@
 // The keyword blocks of the conversion pass: what each does to its keyword
-// record and continuation records, the year insertion, and the stamp.
+// record and continuation records, the century before two-digit years, and
+// the stamp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +51,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
   });
 }
 
-TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
+TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
   expect_converted({
       {"initials",
        {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
@@ -58,20 +59,45 @@ TEST(PassBlocksTest, AuthorNamesAreLoweredBehindTheirInitials) {
       {"blank after a comma",
        {"AUTHOR     (J.ALPHA, A.GAMMA)"},
        {"AUTHOR     (J.Alpha, A.Gamma)"}},
-      {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (ALpha)"}},
+      {"no initials", {"AUTHOR     (ALPHA)"}, {"AUTHOR     (Alpha)"}},
       {"words of a name",
        {"AUTHOR     (A.DE LO BETA)"},
-       {"AUTHOR     (A.De Lo BEta)"}},
+       {"AUTHOR     (A.De Lo Beta)"}},
+      {"names without initials",
+       {"AUTHOR     (ZHOU HONGYU,SUN SUXU)"},
+       {"AUTHOR     (Zhou Hongyu,Sun Suxu)"}},
+      // The full stop of "J." keeps no capital in the word after the blank.
+      {"an initial followed by a blank",
+       {"AUTHOR     (J. ALPHA)", "AUTHOR     (J. DE BETA,K. O'HARA)"},
+       {"AUTHOR     (J. Alpha)", "AUTHOR     (J. De Beta,K. O'Hara)"}},
+      {"initials of two letters keep one capital",
+       {"AUTHOR     (YU.P.GANGRSKY,KH.M.ALPHA,J.-P.DUPONT)"},
+       {"AUTHOR     (Yu.P.Gangrsky,Kh.M.Alpha,J.-P.Dupont)"}},
+      {"a hyphen or an apostrophe after a letter starts a part",
+       {"AUTHOR     (GADIOLI-ERBA,O'CONNOR,NGUYEN-LONG-DEN,A.DI-MARCO)",
+        "AUTHOR     (B.ALPHA-,C.D'E)"},
+       {"AUTHOR     (Gadioli-Erba,O'Connor,Nguyen-Long-Den,A.Di-Marco)",
+        "AUTHOR     (B.Alpha-,C.D'E)"}},
       {"text after the list",
        {"AUTHOR     (J.ALPHA) ET AL"},
        {"AUTHOR     (J.Alpha) et al"}},
-      // Column 12 of a continuation record is skipped.
-      {"list going on in a continuation record",
-       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           B.DELTA)"},
-       {"AUTHOR     (J.Alpha,A.Gamma,", "           B.Delta)"}},
-      {"case state left at 1 by a title ending in an initial",
-       {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)"},
-       {"TITLE      Data of j.", "AUTHOR     (J.B.ALpha)"}},
+      // A continuation record starts its list in column 12 when a capital
+      // stands there, and in column 13 otherwise.
+      {"list going on in continuation records",
+       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           SUN SUXU,WANG QI)"},
+       {"AUTHOR     (J.Alpha,A.Gamma,", "           Sun Suxu,Wang Qi)"}},
+      {"continuation records with a name in column 12 or 13",
+       {"AUTHOR     (J.ALPHA,A.GAMMA,", "           B.DELTA,",
+        "            C.EPSILON)"},
+       {"AUTHOR     (J.Alpha,A.Gamma,", "           B.Delta,",
+        "            C.Epsilon)"}},
+      {"a kept capital does not reach from the record before into the names",
+       {"TITLE      DATA OF J.", "AUTHOR     (J.B.ALPHA)",
+        "TITLE      A TRANSLATION.", "AUTHOR     (ALPHA)",
+        "REFERENCE  (J,PR,1,1,56) TRANSLATION.", "AUTHOR     (K.WAGNER)"},
+       {"TITLE      Data of j.", "AUTHOR     (J.B.Alpha)",
+        "TITLE      A translation.", "AUTHOR     (Alpha)",
+        "REFERENCE  (J,PR,1,1,1956) Translation.", "AUTHOR     (K.Wagner)"}},
       {"record too short for a list",
        {"AUTHOR", "AUTHOR     ("},
        {"AUTHOR", "AUTHOR     ("}},
@@ -216,9 +242,9 @@ TEST(PassBlocksTest, ShortRecordsWithALeftoverCode) {
   });
 }
 
-// The year is only inserted inside the record, and a record never grows
+// The century is only inserted inside the record, and a record never grows
 // past 80 columns: blanks pushed out are dropped, anything else stops it.
-TEST(PassBlocksTest, YearInsertionStaysWithinTheRecordAnd80Columns) {
+TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string code = "REFERENCE  (J,PR,1,1,56)";
   const std::string widened = "REFERENCE  (J,PR,1,1,1956)";
   const std::string blanks79 = code + std::string(55, ' ');

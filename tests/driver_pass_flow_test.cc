@@ -271,7 +271,7 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   const std::string after_cont = buffer_columns("           ef ", echo1);
   const std::string echo2 = buffer_columns("AUTHOR     (A.B)", after_cont);
   const std::string echo3 = buffer_columns("REFERENCE  (J,1,56)", echo2);
-  // The code closes in the last column, so only the year insertion changed
+  // The code closes in the last column, so only the inserted century changed
   // the reference record; the empty record that follows shows it whole.
   const std::string echo4 = buffer_columns("REFERENCE  (J,1,1956)", echo3);
   const std::string echo5 = buffer_columns("HISTORY    (770101)", echo4);
