@@ -69,8 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const std::string& errors = platform.error_text();
   if (status == 0) {
-    if (!errors.empty()) finding("status 0 with an error report: " + errors);
-    if (platform.created().size() != 1)
+    // Why a typed input could not be opened is told while the dialogue goes
+    // on; nothing else may reach the error output of a run that succeeds.
+    for (std::size_t pos = 0; pos < errors.size();) {
+      const std::size_t end = errors.find("\r\n", pos);
+      if (errors.compare(pos, 25, "change_case: cannot open ") != 0 ||
+          end == std::string::npos) {
+        finding("status 0 with an error report: " + errors);
+      }
+      pos = end + 2;
+    }
+    if (platform.created().size() + platform.temporaries().size() != 1)
       finding("status 0 without one output file");
   } else if (status == 1) {
     if (errors.compare(0, 13, "change_case: ") != 0 ||
@@ -92,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   for (const std::string& created : platform.created()) {
     if (!ends_with(created, ".exf")) finding("created " + created);
+  }
+  // A replacing output takes its name at a successful close and is removed
+  // otherwise: its temporary file never stays behind.
+  for (const std::string& temporary : platform.temporaries()) {
+    if (platform.exists(temporary)) finding("left " + temporary);
+    const std::string output =
+        temporary.substr(0, temporary.size() - std::string_view(".part").size());
+    if (!ends_with(output, ".exf")) finding("created " + output);
+    if (status == 0 && !platform.exists(output)) finding("no " + output);
   }
   for (const auto& [name, contents] : initial_files()) {
     if (ends_with(name, ".exf")) continue;
