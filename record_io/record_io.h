@@ -29,8 +29,8 @@ inline void WRITE_RECORD(OutputFile& output, const Record& record) {
   output.write_line(record.text());
 }
 
-/// Copies records from `input` to `output` unchanged, loading each into
-/// `record` as READ_RECORD would, while the next one is a whole line in the
+/// Copies records from `input` to `output` unchanged, leaving `record` as
+/// reading each with READ_RECORD would, while the next one is a whole line in the
 /// read buffer of 6 to 80 characters whose columns 1 to 6 are neither
 /// "SUBENT" nor "ENDENT". Gives the count of records copied; the record that
 /// stopped the copy is left unread for READ_RECORD.

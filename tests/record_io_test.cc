@@ -424,6 +424,10 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
        1, "HIJKLMN"},
       {"shorter records keep the longer ones behind",
        "AAAAAAAAAAAA\r\nBBBBBBB\r\nCCCCCC\r\n", 64, 3, ""},
+      {"longer and shorter records in turn",
+       "AAAAAAAAAAAAAAAA\nBBBBBBB\nCCCCCCCCCCCC\nDDDDDD\nEEEEEEEEE\nFFFFFFFFF\n"
+       "GGGGGGGGGGGGGG\n",
+       4096, 7, ""},
       {"SUBENT in other case is copied", "Subent\nSUBENT\n", 64, 1, "SUBENT"},
   };
   for (const Case& c : cases) {
