@@ -169,7 +169,7 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
 }  // namespace
 
 void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
-                bool author_mode) {
+                bool author_mode, int text_end) {
   Text columns{};
   std::memcpy(&columns[1], text.data(), kColumns);
 
@@ -184,7 +184,9 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const int from = first - 1 < 1 ? 1 : first - 1;
     const int to = last > kColumns ? kColumns : last;
     raise_elements(columns, from, to, last);
-    if (last + 1 >= 1 && last + 1 <= kColumns) columns[last + 1] = ' ';
+    if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
+      columns[last + 1] = ' ';
+    }
     replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, from, to, last);
     replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, from, to, last);
     replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, from, to, last);

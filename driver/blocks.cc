@@ -22,10 +22,11 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   return 0;
 }
 
-/// Converts columns `first` to `last` with the run's case state and mode.
+/// Converts columns `first` to `last` with the run's case state and mode,
+/// within the text of the record (before an identification, up to column 66).
 void convert_case(PassContext& pass, int first, int last) {
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
-             pass.state.AUTHOR_MODE);
+             pass.state.AUTHOR_MODE, pass.state.output_layout.text_end);
 }
 
 /// The steps that every block runs for its keyword record and each
@@ -36,8 +37,8 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
   PassState& state = pass.state;
   for (;;) {
     count_up(state.HOLD_COUNT);
-    convert(state.RECORD);
-    WRITE_RECORD(pass.output, state.RECORD);
+    convert_text_columns(state.output_layout, state.RECORD, convert);
+    write_record(pass);
     if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
       return BlockEnd::end_of_input;
     }
@@ -63,7 +64,11 @@ int convert_after_code(PassContext& pass, Record& record) {
 
 }  // namespace
 
-void insert_century(Record& record, int year_column) {
+void write_record(PassContext& pass) {
+  write_input_record(pass.state.output_layout, pass.output, pass.state.RECORD);
+}
+
+void insert_century(Record& record, int year_column, int last_column) {
   const int length = record.RECORD_LEN();
   // A year column behind the record (a code ending in a comma, a "(" left
   // in column 12 by a longer record) holds no year of this record.
@@ -73,12 +78,13 @@ void insert_century(Record& record, int year_column) {
     return;
   }
   const int widened = length + 2;
-  // What would be pushed past column 80 may be dropped only when it is blank.
-  for (int c = kColumns + 1; c <= widened; ++c) {
+  // What would be pushed past the last column may be dropped only when it
+  // is blank.
+  for (int c = last_column + 1; c <= widened; ++c) {
     const char pushed = c == year_column + 1 ? '9' : record.column(c - 2);
     if (pushed != ' ') return;
   }
-  const int new_length = std::min(widened, kColumns);
+  const int new_length = std::min(widened, last_column);
   for (int c = new_length; c >= year_column + 2; --c) {
     record.set_column(c, record.column(c - 2));
   }
@@ -87,19 +93,22 @@ void insert_century(Record& record, int year_column) {
   record.set_length(new_length);
 }
 
-/// Replaces a SUBENT record by a new, renumbered one and copies the record
-/// after it (normally BIB) unchanged, whatever it holds.
+/// Replaces a SUBENT record by a new, dated one and copies the record after
+/// it (normally BIB) unchanged, whatever it holds.
 BlockEnd run_subent_block(PassContext& pass) {
   PassState& state = pass.state;
   state.AFTER_ENDBIB = 0;
   state.HOLD_COUNT = 1;
   count_up(state.SUB_COUNT);
-  pass.fields.count = state.SUB_COUNT;
-  WRITE_FIELDS(pass.output, Layout::new_subent, pass.fields);
+  OutputLayout& layout = state.output_layout;
+  pass.fields.count = next_subentry_number(layout, state.RECORD);
+  write_replacing(layout, pass.output, Layout::new_subent, pass.fields,
+                  state.RECORD);
+  start_subentry(layout);
   if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
     return BlockEnd::end_of_input;
   }
-  WRITE_RECORD(pass.output, state.RECORD);
+  write_record(pass);
   return BlockEnd::end_of_cycle;
 }
 
@@ -108,8 +117,10 @@ BlockEnd run_subent_block(PassContext& pass) {
 void run_endbib_step(PassContext& pass) {
   PassState& state = pass.state;
   if (in_first_subentry(state) && state.HISTORY_SEEN == 0) {
-    WRITE_FIELDS(pass.output, Layout::new_history, pass.fields);
+    write_added(state.output_layout, pass.output, Layout::new_history,
+                pass.fields);
   }
+  note_endbib(state.output_layout);
   state.AFTER_ENDBIB = 1;
 }
 
@@ -205,7 +216,7 @@ BlockEnd run_reference_block(PassContext& pass) {
     const int close = convert_after_code(pass, record);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_century(record, year_column);
+    insert_century(record, year_column, pass.state.output_layout.text_end);
   });
 }
 
@@ -222,10 +233,11 @@ BlockEnd run_history_block(PassContext& pass) {
     // the code runs on past the record and nothing in it is free text.
     const int close = first_column_of(record, ')', 1, length);
     if (close > 0 && close < length) convert_case(pass, close, length);
-    insert_century(record, 13);
+    insert_century(record, 13, pass.state.output_layout.text_end);
   });
   if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
-    WRITE_FIELDS(pass.output, Layout::stamp_continuation, pass.fields);
+    write_added(state.output_layout, pass.output, Layout::stamp_continuation,
+                pass.fields);
   }
   return end;
 }

@@ -39,13 +39,6 @@ inline bool in_first_subentry(const PassState& state) {
   return state.SUB_COUNT == 1;
 }
 
-/// True when the records of a copied section go to the output exactly as
-/// they are read, so that the pass may move them in bulk. A rule that changes
-/// copied records makes this false where it applies.
-inline bool copied_records_unchanged(const PassState& /*state*/) {
-  return true;
-}
-
 /// True when columns 1 to 5 of the buffer are blank: a continuation record.
 inline bool is_continuation(const Record& record) {
   return record.columns_equal(1, "     ");
@@ -65,10 +58,16 @@ BlockEnd run_generic_block(PassContext& pass);
 /// ENDBIB closes the bibliographic section; its record is then copied.
 void run_endbib_step(PassContext& pass);
 
+/// Writes the record in the buffer, with the counts and sequence numbers
+/// that the records added to its subentry call for.
+void write_record(PassContext& pass);
+
 /// Puts "19" in front of the year that starts in column `year_column`,
 /// unless it starts with "19" or "20" already. Only years inside the record
-/// are widened, and a record is never made longer than 80 columns: blanks
-/// pushed past column 80 are dropped, anything else leaves it as it was.
-void insert_century(Record& record, int year_column);
+/// are widened, and a record is never made longer than `last_column` (80, or
+/// 66 before a record identification): blanks pushed past it are dropped,
+/// anything else leaves the record as it was.
+void insert_century(Record& record, int year_column,
+                    int last_column = Record::kColumns);
 
 }  // namespace exfor

@@ -42,8 +42,11 @@ constexpr Field kNewEntry[] = {
     number(Value::day, 2),   blanks(33),
 };
 constexpr Field kNewSubent[] = {
-    literal("SUBENT    C"),  blanks(3),  text(Value::acc_num, 5),
-    number(Value::count, 3), blanks(44),
+    literal("SUBENT    C"),  blanks(3),
+    text(Value::acc_num, 5), number(Value::count, 3),
+    blanks(3),               number(Value::year, 4),
+    number(Value::month, 2), number(Value::day, 2),
+    blanks(33),
 };
 constexpr Field kNewHistory[] = {
     literal("HISTORY"),
@@ -77,8 +80,8 @@ constexpr int line_length(const Field (&fields)[N]) {
 }
 
 static_assert(line_length(kNewEntry) == 33, "the ENTRY record has 33 columns");
-static_assert(line_length(kNewSubent) == 22,
-              "the SUBENT record has 22 columns");
+static_assert(line_length(kNewSubent) == 33,
+              "the SUBENT record has 33 columns");
 static_assert(line_length(kNewHistory) == 65,
               "the HISTORY record has 65 columns");
 static_assert(line_length(kStampContinuation) == 65,

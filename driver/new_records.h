@@ -14,7 +14,7 @@ namespace exfor {
 /// The fixed-field lines that the conversion writes.
 enum class Layout {
   new_entry,           // "ENTRY     C", ACC_NUM, date: 33 characters
-  new_subent,          // "SUBENT    C", ACC_NUM, count: 22 characters
+  new_subent,          // "SUBENT    C", ACC_NUM, count, date: 33 characters
   new_history,         // "HISTORY    (" date "A) QZ:..." : 65 characters
   stamp_continuation,  // 11 blanks, "(" date "A) QZ:..." : 65 characters
   endentry,            // "ENDENTRY"
@@ -23,7 +23,7 @@ enum class Layout {
 struct FieldValues {
   std::string_view ACC_NUM;  // exactly 5 characters where a layout uses it
   Date date;
-  std::int32_t count = 0;    // the subentry count of new_subent
+  std::int32_t count = 0;    // the subentry number of new_subent
 };
 
 /// The line that `layout` makes of `values`, without the line end.

@@ -42,17 +42,27 @@ void note_endentry(PassState& state) {
   if (state.RECORD.columns_equal(1, "ENDENT")) state.ENDENTRY_SEEN = 1;
 }
 
+/// True for a record of a copied section that its cycle would only write as
+/// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
+/// the subentry's layout) or a dated NOSUBENT record (its date is widened).
+bool copied_as_read(std::string_view line) {
+  const std::string_view keyword = line.substr(0, 6);
+  return keyword != "SUBENT" && keyword != "ENDENT" && keyword != "ENDSUB" &&
+         !(line[0] == 'N' && is_dated_nosubent(line));
+}
+
 /// Before the next read of a copied section: moves the records that would
-/// only be read and written again (no SUBENT, no ENDENTRY, none short enough
-/// for earlier columns to count) straight to the output, each loaded into
-/// the buffer as its cycle would load it.
+/// only be read and written again straight to the output, leaving the buffer
+/// as their cycles would.
 void copy_in_bulk(PassContext& pass) {
   PassState& state = pass.state;
   if (state.HOLD_COUNT > 1 || state.AFTER_ENDBIB == 0 ||
-      !copied_records_unchanged(state)) {
+      copied_records_need_change(state)) {
     return;
   }
-  if (copy_plain_records(pass.input, pass.output, state.RECORD) > 0) {
+  if (copy_plain_records(pass.input, pass.output, state.RECORD,
+                         copied_as_read) > 0) {
+    note_copied(state.output_layout, state.RECORD.text());
     state.HOLD_COUNT = 0;
   }
 }
@@ -69,9 +79,15 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   // the end of the run below is only for the end of the input.
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
-    WRITE_FIELDS(output, Layout::new_entry, pass.fields);
     // The old ENTRY record is dropped; any other first record is dispatched.
-    state.HOLD_COUNT = state.RECORD.columns_equal(1, "ENTRY") ? 0 : 2;
+    const bool replaced = state.RECORD.columns_equal(1, "ENTRY");
+    if (replaced) {
+      write_replacing(state.output_layout, output, Layout::new_entry,
+                      pass.fields, state.RECORD);
+    } else {
+      WRITE_FIELDS(output, Layout::new_entry, pass.fields);
+    }
+    state.HOLD_COUNT = replaced ? 0 : 2;
     state.SUB_COUNT = 0;
   }
   while (input_goes_on) {
@@ -83,7 +99,7 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
     }
     state.HOLD_COUNT = 0;
     if (dispatch(pass) == BlockEnd::end_of_input) break;
-    if (state.HOLD_COUNT == 0) WRITE_RECORD(output, state.RECORD);
+    if (state.HOLD_COUNT == 0) write_record(pass);
   }
 
   // A block whose look-ahead read met the end of the input may have taken

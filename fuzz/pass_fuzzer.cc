@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using exfor::testing::run_pass_in_memory;
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  exfor::testing::PassRun whole = run_pass_in_memory(input);
+  exfor::testing::PropertyRun whole = run_pass_in_memory(input);
   if (std::string problem = check_pass_properties(input, whole);
       !problem.empty()) {
     finding(problem);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // The same bytes in small reads, so that lines span refills of the reader.
   std::size_t chunk = 1 + size % 13;
-  exfor::testing::PassRun pieces = run_pass_in_memory(input, chunk);
+  exfor::testing::PropertyRun pieces = run_pass_in_memory(input, chunk);
   if (pieces.output != whole.output || pieces.console != whole.console ||
       pieces.failure != whole.failure ||
       pieces.failure_line != whole.failure_line) {

@@ -1,8 +1,9 @@
 // Fuzz target: arbitrary bytes as the console input of the whole tool, on a
 // platform in memory with a few files, directories and links. Whatever is
-// typed, the tool ends with status 0 or with one error report and status 1,
-// keeps its console lines within 80 characters, and never changes or
-// removes anything but the old output of the input file it converts.
+// typed, the tool ends with status 0 or with one error report and status 1
+// (besides the reasons for names that could not be opened), keeps its
+// console lines within 80 characters, and never changes or removes anything
+// but the old output of the input file it converts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,21 @@ using exfor::testing::FakePlatform;
 bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() &&
          text.substr(text.size() - end.size()) == end;
+}
+
+// True when `errors` holds only the lines that tell why a typed name could
+// not be opened, each before the name is asked for again.
+bool only_open_reasons(std::string_view errors) {
+  constexpr std::string_view kReason = "change_case: cannot open ";
+  while (!errors.empty()) {
+    const std::size_t end = errors.find("\r\n");
+    if (end == std::string_view::npos ||
+        errors.substr(0, kReason.size()) != kReason) {
+      return false;
+    }
+    errors.remove_prefix(end + 2);
+  }
+  return true;
 }
 
 // The output name that belongs to an input name: the part before the first
@@ -69,18 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const std::string& errors = platform.error_text();
   if (status == 0) {
-    // Why a typed input could not be opened is told while the dialogue goes
-    // on; nothing else may reach the error output of a run that succeeds.
-    for (std::size_t pos = 0; pos < errors.size();) {
-      const std::size_t end = errors.find("\r\n", pos);
-      if (errors.compare(pos, 25, "change_case: cannot open ") != 0 ||
-          end == std::string::npos) {
-        finding("status 0 with an error report: " + errors);
-      }
-      pos = end + 2;
+    if (!only_open_reasons(errors)) {
+      finding("status 0 with an error report: " + errors);
     }
-    if (platform.created().size() + platform.temporaries().size() != 1)
+    // The output is written under a temporary name and renamed when whole.
+    const auto& temporaries = platform.temporaries();
+    if (temporaries.size() != 1 || !platform.created().empty() ||
+        !ends_with(temporaries[0], ".part") ||
+        !platform.exists(
+            temporaries[0].substr(0, temporaries[0].size() - 5))) {
       finding("status 0 without one output file");
+    }
   } else if (status == 1) {
     if (errors.compare(0, 13, "change_case: ") != 0 ||
         !ends_with(errors, "\r\n")) {
@@ -102,14 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const std::string& created : platform.created()) {
     if (!ends_with(created, ".exf")) finding("created " + created);
   }
-  // A replacing output takes its name at a successful close and is removed
-  // otherwise: its temporary file never stays behind.
   for (const std::string& temporary : platform.temporaries()) {
+    if (!ends_with(temporary, ".exf.part")) finding("created " + temporary);
     if (platform.exists(temporary)) finding("left " + temporary);
-    const std::string output =
-        temporary.substr(0, temporary.size() - std::string_view(".part").size());
-    if (!ends_with(output, ".exf")) finding("created " + output);
-    if (status == 0 && !platform.exists(output)) finding("no " + output);
   }
   for (const auto& [name, contents] : initial_files()) {
     if (ends_with(name, ".exf")) continue;

@@ -1,6 +1,7 @@
 // The input and output files of a conversion.
 #include "record_io/files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "record_io/failure.h"
@@ -20,6 +21,25 @@ OutputFile::~OutputFile() {
   // run leaves no cut file under the output name. Errors have no one left
   // to be reported to.
   lines_.pass_on_all();
+}
+
+void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
+  if (closed_ || offset > position() || bytes.size() > position() - offset) {
+    throw Failure(FailureKind::write_error, name_,
+                  "cannot correct output file");
+  }
+  // The part still in the buffer is corrected there, the rest in the file.
+  const std::uint64_t passed_on = lines_.passed_on();
+  const std::uint64_t in_file =
+      offset < passed_on
+          ? std::min<std::uint64_t>(passed_on - offset, bytes.size())
+          : 0;
+  if (in_file > 0 &&
+      !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
+    fail();
+  }
+  lines_.overwrite_held(offset + in_file,
+                        bytes.substr(static_cast<std::size_t>(in_file)));
 }
 
 void OutputFile::close() {

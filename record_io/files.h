@@ -1,6 +1,7 @@
 // The input and output files of a conversion.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ class OutputFile {
   void write_line(std::string_view text) {
     if (closed_ || !lines_.write_line(text)) fail_write();
   }
+  /// The number of bytes written so far: where the next line starts.
+  std::uint64_t position() const { return lines_.position(); }
+  /// Overwrites bytes written earlier from `offset` on, in the buffer while
+  /// they are still there, else in the file; throws a write_error Failure
+  /// when that fails or the bytes were never written.
+  void patch(std::uint64_t offset, std::string_view bytes);
   /// Flushes and closes (for a replacement: commits); throws a write_error
   /// Failure with the system's reason when that fails.
   void close();

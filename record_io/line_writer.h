@@ -50,6 +50,12 @@ class LineWriter {
   /// Passes on everything still held, a partial piece included.
   bool pass_on_all();
 
+  /// Overwrites held bytes from output offset `offset` on, which must lie
+  /// from passed_on() to position().
+  void overwrite_held(std::uint64_t offset, std::string_view bytes) {
+    bytes.copy(buffer_.get() + (offset - passed_on_), bytes.size());
+  }
+
   /// The offset in the output at which the next line will start.
   std::uint64_t position() const { return passed_on_ + pending_; }
   /// The count of bytes already handed to the sink.

@@ -44,6 +44,14 @@ class ByteSink {
   virtual ~ByteSink() = default;
   /// Writes all `size` bytes; false on error.
   virtual bool write(const char* data, std::size_t size) = 0;
+  /// Overwrites `size` bytes already written, from byte `offset` of what was
+  /// written on; false on error and for a sink that cannot go back (the
+  /// console).
+  virtual bool write_at(std::uint64_t offset, const char* data,
+                        std::size_t size) {
+    (void)offset, (void)data, (void)size;
+    return false;
+  }
   /// Makes everything written so far reach its destination (and, for a
   /// file, closes it); false on error. Writing after close is an error.
   virtual bool close() = 0;

@@ -109,6 +109,26 @@ class DescriptorSink : public ByteSink {
     return true;
   }
 
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    if (fd_ < 0 || !owned_) {
+      reason_ = fd_ < 0 ? "the file is closed" : "a stream cannot go back";
+      return false;
+    }
+    while (size > 0) {
+      ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        reason_ = reason_of(errno);
+        return false;
+      }
+      data += n;
+      offset += static_cast<std::uint64_t>(n);
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
   // Nothing is buffered here. A file is closed; the standard streams stay
   // open for later writes.
   bool close() override {

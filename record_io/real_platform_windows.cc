@@ -134,22 +134,22 @@ class HandleSink : public ByteSink {
       reason_ = "the file is closed";
       return false;
     }
-    while (size > 0) {
-      const DWORD wanted =
-          static_cast<DWORD>(std::min<std::size_t>(size, chunk_));
-      DWORD written = 0;
-      if (!WriteFile(handle_.get(), data, wanted, &written, nullptr)) {
-        reason_ = last_error_text();
-        return false;
-      }
-      if (written == 0) {
-        reason_ = "nothing could be written";
-        return false;
-      }
-      data += written;
-      size -= written;
+    return write_chunks(data, size, nullptr);
+  }
+
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    if (closed_ || !owned_ || !handle_.valid()) {
+      reason_ = owned_ ? "the file is closed" : "a stream cannot go back";
+      return false;
     }
-    return true;
+    if (!write_chunks(data, size, &offset)) return false;
+    // A positioned write moves the file pointer; later writes append.
+    if (SetFilePointerEx(handle_.get(), LARGE_INTEGER{}, nullptr, FILE_END)) {
+      return true;
+    }
+    reason_ = last_error_text();
+    return false;
   }
 
   // Nothing is buffered here. A file is closed; a standard handle stays
@@ -172,6 +172,34 @@ class HandleSink : public ByteSink {
   std::string reason_;
 
  private:
+  /// Writes all `size` bytes in pieces the handle takes, from `*offset`
+  /// (moved on) when it is given, else where the file pointer stands.
+  bool write_chunks(const char* data, std::size_t size, std::uint64_t* offset) {
+    while (size > 0) {
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(size, chunk_));
+      OVERLAPPED at{};
+      if (offset != nullptr) {
+        at.Offset = static_cast<DWORD>(*offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(*offset >> 32);
+      }
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), data, wanted, &written,
+                     offset != nullptr ? &at : nullptr)) {
+        reason_ = last_error_text();
+        return false;
+      }
+      if (written == 0) {
+        reason_ = "nothing could be written";
+        return false;
+      }
+      data += written;
+      size -= written;
+      if (offset != nullptr) *offset += written;
+    }
+    return true;
+  }
+
   Handle handle_;
   bool owned_;
   DWORD chunk_;

@@ -31,31 +31,4 @@ ReadOutcome read_record_slowly(InputFile& input, Record& record) {
                 lines.line_number());
 }
 
-std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
-                                Record& record) {
-  // One loop, no call per record but the line search and the output copy.
-  // Shorter records stop it: the keyword tests would read columns that
-  // earlier records left behind them.
-  constexpr std::size_t kKeyword = 6;
-  LineReader& lines = input.lines();
-  std::int64_t count = 0;
-  std::string_view line;
-  // A record is loaded into the buffer only when the next one is shorter:
-  // one at least as long would overwrite all of it. The lines stay valid
-  // while no read refills the reader's buffer.
-  std::string_view unloaded;
-  while (lines.peek_buffered(line, Record::kColumns) &&
-         line.size() >= kKeyword) {
-    const std::string_view keyword = line.substr(0, kKeyword);
-    if (keyword == "SUBENT" || keyword == "ENDENT") break;
-    if (line.size() < unloaded.size()) record.load(unloaded);
-    unloaded = line;
-    output.write_line(line);
-    lines.take(line);
-    ++count;
-  }
-  if (count > 0) record.load(unloaded);
-  return count;
-}
-
 }  // namespace exfor

@@ -14,6 +14,15 @@ class FakePlatform::FileSink : public ByteSink {
     contents_.append(data, size);
     return true;
   }
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    if (closed_ || offset > contents_.size() ||
+        size > contents_.size() - offset) {
+      return false;
+    }
+    contents_.replace(static_cast<std::size_t>(offset), size, data, size);
+    return true;
+  }
   bool close() override {
     if (closed_) return false;
     closed_ = true;
@@ -46,6 +55,15 @@ class FakePlatform::ReplacementSink : public ByteSink {
       return false;
     }
     contents.append(data, size);
+    return true;
+  }
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    std::string& contents = platform_.files_.at(temporary_);
+    if (done_ || offset > contents.size() || size > contents.size() - offset) {
+      return false;
+    }
+    contents.replace(static_cast<std::size_t>(offset), size, data, size);
     return true;
   }
   bool close() override {

@@ -23,6 +23,8 @@ constexpr std::string_view kNewHistory =
 constexpr std::string_view kStamp =
     "           (20260703A) QZ:Updated to new date formats,lower case.";
 constexpr std::string_view kEndentry = "ENDENTRY";
+constexpr std::string_view kSubentDate = "   20260703";
+constexpr std::size_t kTextEnd = 66;  // before a record identification
 
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -118,16 +120,91 @@ bool output_lines(std::string_view output, std::vector<std::string_view>& lines,
   return true;
 }
 
-bool is_new_record(std::string_view line) {
-  if (line == kNewEntry || line == kNewHistory || line == kStamp ||
-      line == kEndentry) {
-    return true;
+bool has_identification(std::string_view line) {
+  return line.size() > kTextEnd &&
+         line.substr(kTextEnd).find_first_not_of(' ') != std::string_view::npos;
+}
+
+// Columns 1 to 66 of a line with an identification, without the blanks that
+// pad them; the whole line otherwise.
+std::string_view text_part(std::string_view line) {
+  if (!has_identification(line)) return line;
+  std::string_view text = line.substr(0, kTextEnd);
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+// The subentry number of a new SUBENT record, "***" included; empty when the
+// line is none.
+std::string_view new_subent_number(std::string_view line) {
+  line = text_part(line);
+  if (line.size() != 33 || line.substr(0, 19) != kNewSubentPrefix ||
+      line.substr(22) != kSubentDate) {
+    return {};
   }
-  if (line.size() != 22 || line.substr(0, 19) != kNewSubentPrefix) return false;
-  std::string_view number = line.substr(19);
-  return number == "***" ||
-         std::all_of(number.begin(), number.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  std::string_view number = line.substr(19, 3);
+  const bool digits = std::all_of(number.begin(), number.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  return digits || number == "***" ? number : std::string_view();
+}
+
+bool is_new_record(std::string_view line) {
+  if (line == kEndentry) return true;
+  const std::string_view text = text_part(line);
+  return text == kNewEntry || text == kNewHistory || text == kStamp ||
+         !new_subent_number(line).empty();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The count in the 11 columns from 0-based `from`, or -1 when they do not
+// hold blanks followed by digits.
+std::int64_t count_field(std::string_view line, std::size_t from) {
+  if (line.size() < from + 11) return -1;
+  std::size_t k = from;
+  while (k < from + 11 && line[k] == ' ') ++k;
+  if (k == from + 11) return -1;
+  std::int64_t value = 0;
+  for (; k < from + 11; ++k) {
+    if (!is_digit(line[k])) return -1;
+    value = value * 10 + (line[k] - '0');
+  }
+  return value;
+}
+
+// The line with the fields that the pass may change in a record it writes
+// masked: counts that hold blanks followed by digits (columns 12-22 of BIB,
+// ENDBIB and ENDSUBENT, 23-33 of BIB), a five-digit sequence number behind
+// an identification, and columns 26-27 of a NOSUBENT record that are blank
+// or "19" before six digits.
+std::string masked(std::string_view line) {
+  std::string out(line);
+  auto mask_count = [&](std::size_t from) {
+    if (count_field(line, from) >= 0) out.replace(from, 11, 11, '#');
+  };
+  if (line.substr(0, 3) == "BIB") {
+    mask_count(11);
+    mask_count(22);
+  }
+  if (line.substr(0, 6) == "ENDBIB" || line.substr(0, 9) == "ENDSUBENT") {
+    mask_count(11);
+  }
+  if (has_identification(line) && out.size() >= 79 &&
+      std::all_of(out.begin() + 74, out.begin() + 79, is_digit)) {
+    out.replace(74, 5, 5, '#');
+  }
+  if (line.substr(0, 8) == "NOSUBENT" && out.size() >= 33 &&
+      (out.substr(25, 2) == "  " || out.substr(25, 2) == "19") &&
+      std::all_of(out.begin() + 27, out.begin() + 33, is_digit)) {
+    out.replace(25, 2, "##");
+  }
+  return out;
+}
+
+// `out` is `in` written by the pass without conversion.
+bool copied_from(std::string_view in, std::string_view out) {
+  return in == out || masked(in) == masked(out);
 }
 
 // Output character out[k] may stand for input character `in`: the same, the
@@ -143,14 +220,15 @@ bool same_char(char in, std::string_view out, std::size_t k) {
 // True when `out` is `in` converted: letters in either case, and "19"
 // inserted once; an insertion that would pass column 80 drops the blanks it
 // pushes out.
-bool converted_from(std::string_view in, std::string_view out) {
+bool converted_text(std::string_view in, std::string_view out,
+                    std::size_t limit) {
   std::size_t n = in.size();
   std::size_t common = std::min(n, out.size());
   std::size_t prefix = 0;  // length of the leading stretch that corresponds
   while (prefix < common && same_char(in[prefix], out, prefix)) ++prefix;
   if (out.size() == n && prefix == n) return true;
   bool widened = out.size() == n + 2;
-  bool cut = out.size() == kColumns && n + 2 > kColumns;
+  bool cut = out.size() == limit && n + 2 > limit;
   if (!widened && !cut) return false;
   // The year column lies within the record: nothing is inserted behind it.
   for (std::size_t p = 0; p < n && p <= prefix; ++p) {
@@ -160,12 +238,32 @@ bool converted_from(std::string_view in, std::string_view out) {
       if (k + 2 < out.size()) {
         ok = same_char(in[k], out, k + 2);
       } else {
-        ok = in[k] == ' ';  // pushed past column 80: only blanks may go
+        ok = in[k] == ' ';  // pushed past the limit: only blanks may go
       }
     }
     if (ok) return true;
   }
   return false;
+}
+
+// The same for a whole record: before an identification only columns 1 to
+// 66 are converted and the identification comes out as read, but for its
+// sequence number and the counts. A converted record may have its counts
+// or NOSUBENT date changed too (a NOSUBENT or ENDSUBENT record in a
+// bibliographic section).
+bool converted_from(std::string_view in, std::string_view out) {
+  if (copied_from(in, out)) return true;
+  if (!has_identification(in)) {
+    return converted_text(in, out, kColumns) ||
+           converted_text(masked(in), masked(out), kColumns);
+  }
+  if (out.size() != in.size() ||
+      masked(in).substr(kTextEnd) != masked(out).substr(kTextEnd)) {
+    return false;
+  }
+  std::string in_text = masked(in).substr(0, kTextEnd);
+  std::string out_text = masked(out).substr(0, kTextEnd);
+  return converted_text(in_text, out_text, kTextEnd);
 }
 
 // The 80-column buffer as far as it can be known from the input alone.
@@ -195,6 +293,7 @@ enum class Copy { no, first, inside };
 
 struct RecordFacts {
   bool may_be_subent = false;  // columns 1 to 6 may read "SUBENT"
+  bool may_be_endbib = false;  // columns 1 to 6 may read "ENDBIB"
   bool subent = false;         // surely replaced by a new SUBENT record
   bool after_subent = false;   // surely copied by the SUBENT block
   Copy copy = Copy::no;        // in a stretch that surely is copied
@@ -217,6 +316,7 @@ std::vector<RecordFacts> record_facts(
     buffer.load(lines[i]);
     RecordFacts& fact = facts[i];
     fact.may_be_subent = buffer.may_read(0, "SUBENT");
+    fact.may_be_endbib = buffer.may_read(0, "ENDBIB");
     fact.subent = lines[i].substr(0, 6) == "SUBENT" && !before_may_be_subent;
     fact.after_subent = i > 0 && facts[i - 1].subent;
     if (copying && !fact.may_be_subent) {
@@ -271,7 +371,7 @@ std::string check_alignment(const std::vector<std::string_view>& in,
           next.push_back(j + 1);  // replaced by the new SUBENT record
         }
       } else if (fact.copy != Copy::no || fact.after_subent) {
-        if (j < out.size() && out[j] == in[i]) next.push_back(j + 1);
+        if (j < out.size() && copied_from(in[i], out[j])) next.push_back(j + 1);
       } else {
         if (j < out.size() && converted_from(in[i], out[j]))
           next.push_back(j + 1);
@@ -313,6 +413,7 @@ std::string check_bytes(const std::vector<std::string_view>& in,
   }
   allow(kNewEntry);
   allow(kNewSubentPrefix);
+  allow(kSubentDate);
   allow(kNewHistory);
   allow(kEndentry);
   allow("0123456789* ");
@@ -386,30 +487,151 @@ std::string check_endentry(const std::vector<std::string_view>& in,
 }
 
 // When no input record begins like a new SUBENT record, every SUBENT record
-// of the output is new, and they are numbered 001, 002, ... in order.
+// of the output is new, and no number is written twice: they grow from 001
+// on, until the numbers pass 999 and are written as "***".
 std::string check_subent_numbers(const std::vector<std::string_view>& in,
                                  const std::vector<std::string_view>& out) {
   for (std::string_view line : in) {
     if (line.substr(0, 10) == kNewSubentPrefix.substr(0, 10)) return {};
   }
   int count = 0;
+  std::string_view last = "000";
   for (std::string_view line : out) {
-    if (line.size() != 22 || line.substr(0, 19) != kNewSubentPrefix) continue;
+    const std::string_view number = new_subent_number(line);
+    if (number.empty()) continue;
     ++count;
-    std::string number =
-        count < 1000 ? std::to_string(1000 + count).substr(1) : "***";
-    if (line.substr(19) != number) {
+    if (last == "***" ? number != "***" : number != "***" && number <= last) {
       return "new SUBENT record " + std::to_string(count) + " is numbered " +
-             std::string(line.substr(19));
+             std::string(number) + " after " + std::string(last);
     }
+    last = number;
   }
   return {};
 }
 
 }  // namespace
 
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
-  PassRun run;
+std::size_t inconsistent_bib_sections(
+    const std::vector<std::string_view>& lines) {
+  std::size_t inconsistent = 0;
+  for (std::size_t s = 0; s + 1 < lines.size(); ++s) {
+    if (lines[s].substr(0, 6) != "SUBENT" || lines[s + 1].substr(0, 3) != "BIB") {
+      continue;
+    }
+    std::size_t e = s + 2;
+    while (e < lines.size() && lines[e].substr(0, 6) != "ENDBIB" &&
+           lines[e].substr(0, 6) != "SUBENT") {
+      ++e;
+    }
+    if (e == lines.size() || lines[e].substr(0, 6) != "ENDBIB") continue;
+    const auto records = static_cast<std::int64_t>(e - s - 2);
+    const std::int64_t claimed = count_field(lines[s + 1], 22);
+    const std::int64_t closing = count_field(lines[e], 11);
+    if ((claimed >= 0 && claimed != records) ||
+        (closing >= 0 && closing != records)) {
+      ++inconsistent;
+    }
+  }
+  return inconsistent;
+}
+
+namespace {
+
+// The subentries of the lines: each SUBENT record with the ENDSUBENT record
+// that closes it, before any other SUBENT record.
+template <typename Visit>
+void for_each_subentry(const std::vector<std::string_view>& lines,
+                       Visit visit) {
+  for (std::size_t s = 0; s < lines.size(); ++s) {
+    if (lines[s].substr(0, 6) != "SUBENT") continue;
+    std::size_t e = s + 1;
+    while (e < lines.size() && lines[e].substr(0, 9) != "ENDSUBENT" &&
+           lines[e].substr(0, 6) != "SUBENT") {
+      ++e;
+    }
+    if (e < lines.size() && lines[e].substr(0, 9) == "ENDSUBENT") visit(s, e);
+  }
+}
+
+// The records of the ENDSUBENT counts: SUBENT to ENDSUBENT, both left out.
+std::size_t inconsistent_subentries(const std::vector<std::string_view>& lines) {
+  std::size_t inconsistent = 0;
+  for_each_subentry(lines, [&](std::size_t s, std::size_t e) {
+    const std::int64_t closing = count_field(lines[e], 11);
+    if (closing >= 0 && closing != static_cast<std::int64_t>(e - s - 1)) {
+      ++inconsistent;
+    }
+  });
+  return inconsistent;
+}
+
+// The five-digit sequence number behind an identification, or -1.
+std::int64_t sequence_number(std::string_view line) {
+  if (!has_identification(line) || line.size() < 79 ||
+      !std::all_of(line.begin() + 74, line.begin() + 79, is_digit)) {
+    return -1;
+  }
+  std::int64_t value = 0;
+  for (std::size_t k = 74; k < 79; ++k) value = value * 10 + (line[k] - '0');
+  return value;
+}
+
+// Subentries whose records all carry sequence numbers, but not numbered 1,
+// 2, 3 ... up to an ENDSUBENT record numbered 99999.
+std::size_t misnumbered_subentries(const std::vector<std::string_view>& lines) {
+  std::size_t misnumbered = 0;
+  for_each_subentry(lines, [&](std::size_t s, std::size_t e) {
+    bool numbered = true;
+    bool in_order = sequence_number(lines[e]) == 99999;
+    for (std::size_t k = s; k <= e && numbered; ++k) {
+      const std::int64_t sequence = sequence_number(lines[k]);
+      numbered = sequence >= 0;
+      if (k < e) {
+        in_order = in_order && sequence == static_cast<std::int64_t>(k - s + 1);
+      }
+    }
+    if (numbered && !in_order) ++misnumbered;
+  });
+  return misnumbered;
+}
+
+// Counts that were true in the input stay true in the output, and sequence
+// numbers that ran 1, 2, 3 ... in a subentry still do, where every record
+// that reads "SUBENT" surely starts a subentry, every one that reads
+// "ENDBIB" surely ends its bibliographic section, and no other record can
+// do either through what earlier records left behind it (elsewhere the
+// sections of the pass are not those that the records seem to frame).
+std::string check_counts(const std::vector<std::string_view>& in,
+                         const std::vector<std::string_view>& out) {
+  const std::vector<RecordFacts> facts = record_facts(in);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const bool subent = in[i].substr(0, 6) == "SUBENT";
+    const bool endbib = in[i].substr(0, 6) == "ENDBIB";
+    if ((subent && !facts[i].subent) || (!subent && facts[i].may_be_subent) ||
+        (endbib && facts[i].copy != Copy::first) ||
+        (!endbib && facts[i].may_be_endbib && facts[i].copy == Copy::no)) {
+      return {};
+    }
+  }
+  if (inconsistent_bib_sections(in) == 0 && inconsistent_bib_sections(out) > 0) {
+    return "a BIB section whose counts were true in the input is miscounted "
+           "in the output";
+  }
+  if (inconsistent_subentries(in) == 0 && inconsistent_subentries(out) > 0) {
+    return "a subentry whose ENDSUBENT count was true in the input is "
+           "miscounted in the output";
+  }
+  if (misnumbered_subentries(in) == 0 && misnumbered_subentries(out) > 0) {
+    return "a subentry whose sequence numbers ran 1, 2, 3 ... in the input "
+           "does not in the output";
+  }
+  return {};
+}
+
+}  // namespace
+
+PropertyRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
+  PropertyRun run;
   StringSource console_input("");
   StringSink output;
   StringSink console_output;
@@ -432,7 +654,7 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk) {
   return run;
 }
 
-std::string check_pass_properties(std::string_view input, const PassRun& run) {
+std::string check_pass_properties(std::string_view input, const PropertyRun& run) {
   std::int64_t long_line = 0;
   std::int64_t mark_line = 0;
   std::vector<std::string_view> in = input_lines(input, long_line, mark_line);
@@ -468,7 +690,7 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
       return "an empty input must give only ENDENTRY";
     }
     if (run.failure && !out.empty()) return "a failing first read wrote output";
-  } else if (out.empty() || out[0] != kNewEntry) {
+  } else if (out.empty() || text_part(out[0]) != kNewEntry) {
     return "the output does not begin with the new ENTRY record";
   }
 
@@ -479,6 +701,7 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
     return problem;
   }
   if (problem = check_subent_numbers(in, out); !problem.empty()) return problem;
+  if (problem = check_counts(in, out); !problem.empty()) return problem;
   return check_console(in, run.console);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record_io/failure.h"
 
@@ -18,8 +19,10 @@ inline constexpr std::string_view kPropertyAccNum = "12345";
 inline constexpr std::string_view kPropertyInputName = "12345.txt";
 inline constexpr std::string_view kPropertyOutputName = "12345.exf";
 
-/// What one in-memory run of the pass left behind.
-struct PassRun {
+/// What one in-memory run of the pass left behind. Not named PassRun: the
+/// pass tests define a PassRun of their own, and one name for two types in
+/// one program breaks it (it crashed the Debug build).
+struct PropertyRun {
   std::string output;                  // the bytes of the output file
   std::string console;                 // the bytes shown on the console
   std::optional<FailureKind> failure;  // set when the pass threw a Failure
@@ -30,7 +33,7 @@ struct PassRun {
 /// Runs the conversion pass on `input` in memory, with ACC_NUM 12345 and the
 /// date 3 July 2026; the input is served `chunk` bytes per read. Exceptions
 /// other than Failure pass through.
-PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
+PropertyRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
 
 /// Empty when `run` has every property that a run on `input` must have,
 /// else a description of the first property that fails:
@@ -49,9 +52,21 @@ PassRun run_pass_in_memory(std::string_view input, std::size_t chunk = 65536);
 /// - the output holds the ENDENTRY records of the input and at most one
 ///   more, at its end, only after a normal run, never when the last record
 ///   read begins "ENDENT", always when no record can have begun so;
-/// - new SUBENT records are numbered 001, 002, ... in order;
+/// - records are written as read (counts, sequence numbers and NOSUBENT
+///   dates aside), and before a record identification only columns 1 to 66
+///   are converted;
+/// - new SUBENT records are dated and no number is written twice;
+/// - BIB, ENDBIB and ENDSUBENT counts that were true stay true, and so do
+///   sequence numbers that ran 1, 2, 3 ... in a subentry;
 /// - the console shows only 80-column echoes, each beginning with an input
 ///   line that was read after the one echoed before.
-std::string check_pass_properties(std::string_view input, const PassRun& run);
+std::string check_pass_properties(std::string_view input, const PropertyRun& run);
+
+/// The BIB sections (a SUBENT record, BIB, records, ENDBIB) whose BIB record
+/// (columns 23 to 33) or ENDBIB record (columns 12 to 22) claims another
+/// number of records than the section holds; blank or odd fields are not
+/// counted against it.
+std::size_t inconsistent_bib_sections(
+    const std::vector<std::string_view>& lines);
 
 }  // namespace exfor::testing

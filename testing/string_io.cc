@@ -24,6 +24,15 @@ bool StringSink::write(const char* data, std::size_t size) {
   return true;
 }
 
+bool StringSink::write_at(std::uint64_t offset, const char* data,
+                          std::size_t size) {
+  if (closed_ || offset > text_.size() || size > text_.size() - offset) {
+    return false;
+  }
+  text_.replace(static_cast<std::size_t>(offset), size, data, size);
+  return true;
+}
+
 bool StringSink::close() {
   if (closed_) return false;
   closed_ = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "record_io/platform.h"
@@ -34,6 +35,8 @@ class StringSink : public ByteSink {
   explicit StringSink(std::size_t fail_after = 0) : fail_after_(fail_after) {}
 
   bool write(const char* data, std::size_t size) override;
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override;
   bool close() override;
 
   const std::string& text() const { return text_; }
@@ -52,6 +55,10 @@ class ForwardingSink : public ByteSink {
   explicit ForwardingSink(StringSink& target) : target_(target) {}
   bool write(const char* data, std::size_t size) override {
     return target_.write(data, size);
+  }
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    return target_.write_at(offset, data, size);
   }
   bool close() override { return target_.close(); }
 

@@ -47,7 +47,8 @@ struct BadInputCase {
   std::string output_name;
   Output output;
   // For Output::file: the expected bytes, where "<ENTRY>" stands for the
-  // new ENTRY record of accession number 12345 and the day of the run.
+  // new ENTRY record of accession number 12345 and the day of the run, and
+  // "<DATE>" for that day's eight digits.
   std::string output_text = {};
   std::string shown = " file name:";  // a text that standard output holds
   std::string run_in = {};            // the folder to run in, below the case's
@@ -58,6 +59,7 @@ struct BadInputCase {
 };
 
 constexpr char kEntry[] = "<ENTRY>";
+constexpr std::string_view kDate = "<DATE>";
 
 // "ENTRY     C      12345   " followed by the eight digits of a date.
 bool is_new_entry_line(const std::string& line) {
@@ -99,7 +101,7 @@ std::vector<BadInputCase> bad_input_cases() {
 
   const std::vector<std::pair<std::string, std::string>> entry = {
       {"12345.txt", kOldEntry}};
-  const std::string new_subent = "SUBENT    C   12345001\r\n";
+  const std::string new_subent = "SUBENT    C   12345001   <DATE>\r\n";
   // A large input: 2 MB of data records, and an echo that fills any pipe.
   std::string large = kOldEntry + "BIB\r\n";
   for (int i = 0; i < 5000; ++i) large += "REFERENCE  (J,PR,1,2,56)\r\n";
@@ -300,8 +302,13 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
           const std::size_t end = text.find("\r\n");
           ASSERT_NE(end, std::string::npos) << text;
           EXPECT_TRUE(is_new_entry_line(text.substr(0, end))) << text;
+          const std::string date = text.substr(end - 8, 8);
           text.erase(0, end + 2);
           expected.erase(0, sizeof kEntry - 1);
+          for (std::size_t at = expected.find(kDate); at != std::string::npos;
+               at = expected.find(kDate)) {
+            expected.replace(at, kDate.size(), date);
+          }
         }
         EXPECT_EQ(text, expected);
         if (c.input_mode >= 0) {

@@ -34,20 +34,20 @@ TEST(LayOutFields, TheFiveLayouts) {
        "ENTRY     C      D1234   09870102"},
       {"SUBENT 7",
        Layout::new_subent,
-       {"D1234", {}, 7},
-       "SUBENT    C   D1234007"},
+       {"D1234", {2011, 6, 14}, 7},
+       "SUBENT    C   D1234007   20110614"},
       {"SUBENT 999",
        Layout::new_subent,
-       {"12345", {}, 999},
-       "SUBENT    C   12345999"},
+       {"12345", {2026, 7, 3}, 999},
+       "SUBENT    C   12345999   20260703"},
       {"SUBENT 1000",
        Layout::new_subent,
-       {"12345", {}, 1000},
-       "SUBENT    C   12345***"},
+       {"12345", {2026, 7, 3}, 1000},
+       "SUBENT    C   12345***   20260703"},
       {"SUBENT negative",
        Layout::new_subent,
-       {"12345", {}, -1},
-       "SUBENT    C   12345***"},
+       {"12345", {2026, 7, 3}, -1},
+       "SUBENT    C   12345***   20260703"},
       {"HISTORY",
        Layout::new_history,
        {"12345", {2026, 7, 3}, 0},
@@ -76,7 +76,7 @@ TEST(WriteFields, WritesTheLineWithItsEnd) {
   WRITE_FIELDS(output, Layout::new_subent, {"12345", {2026, 7, 3}, 1});
   WRITE_FIELDS(output, Layout::endentry, {});
   output.close();
-  EXPECT_EQ(sink.text(), "SUBENT    C   12345001\r\nENDENTRY\r\n");
+  EXPECT_EQ(sink.text(), "SUBENT    C   12345001   20260703\r\nENDENTRY\r\n");
 }
 
 }  // namespace

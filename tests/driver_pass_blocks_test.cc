@@ -37,10 +37,8 @@ void expect_converted(const std::vector<BlockCase>& cases) {
 TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
   expect_converted({
       {"element symbols and reactions",
-       {"TITLE      CROSS SECTIONS OF THE REACTIONS FE-56(N,P) AND "
-        "CO-59(N,2N)"},
-       {"TITLE      Cross sections of the reactions Fe-56(n,p) and "
-        "Co-59(n,2n)"}},
+       {"TITLE      CROSS SECTIONS OF REACTIONS FE-56(N,P) AND CO-59(N,2N)"},
+       {"TITLE      Cross sections of reactions Fe-56(n,p) and Co-59(n,2n)"}},
       // Continuation records have a blank column 1: no first capital.
       {"continuation record",
        {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
@@ -252,6 +250,10 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string record_id = code + std::string(42, ' ') + "12345001    12";
   const std::string digit79 = code + std::string(54, ' ') + "9";
   const std::string digit_blank80 = code + std::string(54, ' ') + "9 ";
+  // Before an identification the year is widened inside column 66.
+  const std::string widened_id = widened + std::string(40, ' ') + "12345001    12";
+  const std::string widened_digit79 = widened + std::string(52, ' ') + "9";
+  const std::string widened_digit_blank80 = widened + std::string(52, ' ') + "9 ";
   const std::string year_at_79 = "REFERENCE  (J" + std::string(64, '1') + ",56";
   const std::string year_at_80 = "REFERENCE  (J" + std::string(65, '1') + ",5";
   const std::string history80 = "HISTORY    (770915C)" + std::string(60, ' ');
@@ -261,9 +263,11 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   expect_converted({
       {"79 columns ending in a blank", {blanks79}, {widened80}},
       {"80 columns ending in two blanks", {blanks80}, {widened80}},
-      {"80 columns with record identification", {record_id}, {record_id}},
-      {"79 columns ending in a digit", {digit79}, {digit79}},
-      {"80 columns, a digit in column 79", {digit_blank80}, {digit_blank80}},
+      {"80 columns with record identification", {record_id}, {widened_id}},
+      {"79 columns ending in a digit", {digit79}, {widened_digit79}},
+      {"80 columns, a digit in column 79",
+       {digit_blank80},
+       {widened_digit_blank80}},
       {"year in columns 79 and 80", {year_at_79}, {year_at_79}},
       {"year in column 80", {year_at_80}, {year_at_80}},
       {"HISTORY of 80 columns", {history80}, {history_widened80}},
@@ -299,11 +303,11 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
       {"HISTORY only in a later subentry",
        {"SUBENT", "BIB", "ENDBIB", "SUBENT", "BIB", "HISTORY    (770915C)",
         "ENDBIB"},
-       {kNewHistory, "ENDBIB", "SUBENT    C   12345002", "BIB",
+       {kNewHistory, "ENDBIB", "SUBENT    C   12345002   20260703", "BIB",
         "HISTORY    (19770915C)", "ENDBIB"}},
       {"HISTORY before the first SUBENT: no stamp at all",
        {"HISTORY    (770915C)", "SUBENT", "BIB", "ENDBIB"},
-       {"HISTORY    (19770915C)", "SUBENT    C   12345001", "BIB", "ENDBIB"}},
+       {"HISTORY    (19770915C)", "SUBENT    C   12345001   20260703", "BIB", "ENDBIB"}},
       {"no ENDBIB and no HISTORY: no stamp",
        {"SUBENT", "BIB", "STATUS     (SCSRS)"},
        {"STATUS     (SCSRS)"}},
@@ -317,7 +321,7 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
     // The cases that start with SUBENT begin their output with the new
     // SUBENT record and the BIB record.
     if (c.input.front() == "SUBENT") {
-      output.insert(output.end(), {"SUBENT    C   12345001", "BIB"});
+      output.insert(output.end(), {"SUBENT    C   12345001   20260703", "BIB"});
     }
     output.insert(output.end(), c.output.begin(), c.output.end());
     output.push_back("ENDENTRY");

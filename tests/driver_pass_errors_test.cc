@@ -25,12 +25,12 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
       {"head of a cycle while copying",
        {"SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
        4,
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "DATA"}},
       {"record after SUBENT",
        {"ENTRY", "SUBENT", "BIB"},
        2,
-       {kNewEntry, "SUBENT    C   12345001"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703"}},
       {"look-ahead read of a block",
        {"ENTRY", "TITLE      X", "AUTHOR"},
        2,
@@ -38,7 +38,7 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
       {"look-ahead read of a HISTORY block, before its stamp",
        {"SUBENT", "BIB", "HISTORY    (770101)", "ENDBIB"},
        3,
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTORY    (19770101)"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTORY    (19770101)"}},
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +63,7 @@ TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
       {"head of a cycle",
        {"SUBENT", "BIB", long_line},
        2,
-       {kNewEntry, "SUBENT    C   12345001", "BIB"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB"}},
       {"look-ahead read",
        {"ENTRY", "TITLE      X", long_line, "ENDENTRY"},
        2,

@@ -39,15 +39,15 @@ TEST(PassFlowTest, FirstRecordAndEndOfRun) {
       {"a first record other than ENTRY follows the new ENTRY record",
        {"SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
         "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "ENDSUBENT", "ENDENTRY"}},
       {"missing ENDENTRY is added",
        {"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "DATA", "ENDSUBENT", "ENDENTRY"}},
       {"any record beginning ENDENT counts",
        {"ENTRY", "SUBENT", "BIB", "ENDBIB", "ENDENTX   9"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "ENDENTX   9"}},
   });
 }
@@ -59,10 +59,10 @@ TEST(PassFlowTest, EndentryTakenByABlockIsNotAddedAgain) {
       {"ENTRY then ENDENTRY", {"ENTRY", "ENDENTRY"}, {kNewEntry, "ENDENTRY"}},
       {"no ENDBIB: a generic block takes ENDENTRY",
        {"ENTRY", "SUBENT", "BIB", "ENDENTRY             3"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "ENDENTRY             3"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "ENDENTRY             3"}},
       {"the record after SUBENT is ENDENTRY",
        {"ENTRY", "SUBENT", "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "ENDENTRY"}},
       {"ENDENTRY as the look-ahead record of TITLE",
        {"ENTRY", "TITLE      A", "ENDENTRY"},
        {kNewEntry, "TITLE      A", "ENDENTRY"}},
@@ -80,8 +80,8 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
       // HISTORY block ran, so HISTORY_SEEN stays 0.
       {"REF before HISTOR",
        {"SUBENT", "BIB", "HISTOR-REF (J,1,56)", "ENDBIB               1"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTOR-REF (J,1,1956)",
-        kNewHistory, "ENDBIB               1", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTOR-REF (J,1,1956)",
+        kNewHistory, "ENDBIB               2", "ENDENTRY"}},
       {"REF ending in column 11 is a reference keyword",
        {"ENTRY", "XXXXXXXXREF(J,1,56)"},
        {kNewEntry, "XXXXXXXXREF(J,1,1956)", "ENDENTRY"}},
@@ -102,7 +102,7 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
        {kNewEntry, "TITLE     XAbc", "Title     Xabc", "ENDENTRY"}},
       {"Subent and EndBib are generic records",
        {"SUBENT", "BIB", "Subent     (X)", "EndBib", "TITLE      AB"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "Subent     (X)", "EndBib",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "Subent     (X)", "EndBib",
         "TITLE      Ab", "ENDENTRY"}},
   });
 }
@@ -113,7 +113,7 @@ TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
        {"SUBENT", "BIB", "TITLE      A", "AUTHOR     (J.ALPHA)",
         "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770915C)", "DECAY-DATA GAMMA",
         "INSTITUTE  (1USAXYZ) GROUP", "ENDBIB", "DATA"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "TITLE      A",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "TITLE      A",
         "AUTHOR     (J.Alpha)", "REFERENCE  (J,PR,1,1,1956)",
         "HISTORY    (19770915C)", kStamp, "DECAY-DATA Gamma",
         "INSTITUTE  (1USAXYZ) Group", "ENDBIB", "DATA", "ENDENTRY"}},
@@ -127,7 +127,7 @@ TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
       // its own, to the generic block.
       {"blank keyword field after the record that follows SUBENT",
        {"SUBENT", "BIB", "           SOME TEXT", "ENDBIB"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "           some text",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "           some text",
         kNewHistory, "ENDBIB", "ENDENTRY"}},
   });
 }
@@ -139,36 +139,71 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
         "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB", "",
         " 1.0  2.0", "ENDSUBENT", "SUBENT        12345002", "BIB",
         "TITLE      CONVERTED", "ENDBIB", "TITLE      KEPT"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "TITLE      KEPT AS IS  ", "REFERENCE  (J,PR,1,1,56)",
         "HISTORY    (770101)", "ENDBIB", "", " 1.0  2.0", "ENDSUBENT",
-        "SUBENT    C   12345002", "BIB", "TITLE      Converted", "ENDBIB",
+        "SUBENT    C   12345002   20260703", "BIB", "TITLE      Converted", "ENDBIB",
         "TITLE      KEPT", "ENDENTRY"}},
       // The record after SUBENT is copied whatever it holds.
       {"the record after SUBENT is not converted",
        {"SUBENT", "TITLE      NOT CONVERTED", "TITLE      CONVERTED"},
-       {kNewEntry, "SUBENT    C   12345001", "TITLE      NOT CONVERTED",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "TITLE      NOT CONVERTED",
         "TITLE      Converted", "ENDENTRY"}},
       // Without ENDBIB (NOBIB) the data run through the keyword blocks.
       {"subentry without ENDBIB is never copied",
        {"SUBENT", "NOBIB", "DATA                 2          1",
         "EN         DATA", "MEV        MB"},
-       {kNewEntry, "SUBENT    C   12345001", "NOBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "NOBIB",
         "DATA                 2          1", "EN         Data", "MEV        Mb",
         "ENDENTRY"}},
   });
 }
 
+// A later subentry adds no record, so its copied section goes out as read,
+// but for the records that still need their own cycle.
+TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
+  const std::vector<std::string_view> before = {
+      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
+      "ENDBIB", "DATA"};
+  const std::vector<std::string_view> written = {
+      kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
+      "SUBENT    C   12345002   20260703", "BIB", "ENDBIB", "DATA"};
+  const std::string numbered =
+      std::string(" 1.0        2.0").append(51, ' ') + "12345002000030";
+  std::vector<FlowCase> cases = {
+      // The ENDENTRY record met before the end counts: none is added.
+      {"records with an identification keep it; ENDENTRY is met",
+       {" 1.0        2.0", numbered, "ENDSUBENT", "ENDENTRY",
+        "ENTRY            12346"},
+       {" 1.0        2.0", numbered, "ENDSUBENT", "ENDENTRY",
+        "ENTRY            12346"}},
+      {"SUBENT only in capitals ends copy mode",
+       {"Subent        12345003", "TITLE      KEPT", "SUBENT        12345003",
+        "BIB", "TITLE      LOWERED", "ENDBIB"},
+       {"Subent        12345003", "TITLE      KEPT",
+        "SUBENT    C   12345003   20260703", "BIB", "TITLE      Lowered",
+        "ENDBIB", "ENDENTRY"}},
+      {"a dated NOSUBENT record gets its century",
+       {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
+       {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
+  };
+  for (FlowCase& c : cases) {
+    c.input.insert(c.input.begin(), before.begin(), before.end());
+    c.output.insert(c.output.begin(), written.begin(), written.end());
+  }
+  expect_output(cases);
+}
+
 TEST(PassFlowTest, SubentriesAndASecondEntry) {
   expect_output({
-      {"subentries renumbered in order; NOSUBENT takes no number",
+      {"subentry numbers kept; NOSUBENT takes no number",
        {"ENTRY            12345     970315",
         "SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
         "SUBENT        12345002", "BIB", "ENDBIB", "NOSUBENT      12345003",
         "SUBENT        12345005", "BIB", "ENDBIB", "ENDSUBENT", "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
-        "ENDSUBENT", "SUBENT    C   12345002", "BIB", "ENDBIB",
-        "NOSUBENT      12345003", "SUBENT    C   12345003", "BIB", "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
+        "ENDSUBENT", "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
+        "NOSUBENT      12345003", "SUBENT    C   12345005   20260703", "BIB", "ENDBIB",
         "ENDSUBENT", "ENDENTRY"}},
       // The second ENTRY record follows an ENDBIB and is copied; its SUBENT
       // records count on under the same accession number, without a stamp.
@@ -177,9 +212,9 @@ TEST(PassFlowTest, SubentriesAndASecondEntry) {
         "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
         "SUBENT        12346001", "BIB", "HISTORY    (770101C)", "ENDBIB",
         "ENDSUBENT", "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
-        "SUBENT    C   12345002", "BIB", "HISTORY    (19770101C)", "ENDBIB",
+        "SUBENT    C   12345002   20260703", "BIB", "HISTORY    (19770101C)", "ENDBIB",
         "ENDSUBENT", "ENDENTRY"}},
   });
 }
@@ -193,8 +228,8 @@ TEST(PassFlowTest, ThousandthSubentryNumberIsStars) {
     numbers.push_back(n < 1000
                           ? "SUBENT    C   12345" +
                                 std::string(3 - std::to_string(n).size(), '0') +
-                                std::to_string(n)
-                          : "SUBENT    C   12345***");
+                                std::to_string(n) + "   20260703"
+                          : "SUBENT    C   12345***   20260703");
   }
   for (int n = 1; n <= 1000; ++n) {
     output.push_back(numbers[static_cast<std::size_t>(n - 1)]);
@@ -217,7 +252,7 @@ TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
       // and the date column lies outside it.
       {"short record after HISTORY goes to the HISTORY block",
        {"SUBENT", "BIB", "HISTORY    (770101C)", "HI", "ENDBIB"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "HISTORY    (19770101C)",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTORY    (19770101C)",
         kStamp, "HI", kStamp, "ENDBIB", "ENDENTRY"}},
       // An empty record shows the whole REFERENCE record of before: it goes
       // to the reference block, whose year column lies outside it.
@@ -228,15 +263,15 @@ TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
       // so does "DATA" after it ("DATAIBREF"): neither is lowered or widened.
       {"short ENDBIB after a reference record is a reference record",
        {"SUBENT", "BIB", "MONIT-REF  (J,1,56)", "ENDBIB", "DATA"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", "MONIT-REF  (J,1,1956)",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "MONIT-REF  (J,1,1956)",
         "ENDBIB", "DATA", "ENDENTRY"}},
       {"short record after SUBENT and an empty record is SUBENT again",
        {"SUBENT        12345001", "", "S", "BIB2"},
-       {kNewEntry, "SUBENT    C   12345001", "", "SUBENT    C   12345002",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "", "SUBENT    C   12345002   20260703",
         "BIB2", "ENDENTRY"}},
       {"short record that shows ENDENT counts as ENDENTRY",
        {"SUBENT", "BIB", "ENDBIB", "XNDENTRY", "E"},
-       {kNewEntry, "SUBENT    C   12345001", "BIB", kNewHistory, "ENDBIB",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
         "XNDENTRY", "E"}},
   });
 }
@@ -279,21 +314,26 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
 }
 
 // The records of a copied section pass through the buffer like any other:
-// what they leave behind shows in the echo of the next subentry.
+// what they leave behind shows in the echo of the next subentry. (The
+// second subentry adds no record, so its data go out as read.)
 TEST(PassFlowTest, CopiedRecordsStayBehindInTheBuffer) {
   const std::string data(80, '7');
   const PassRun run = run_pass(input_lines({
-      "SUBENT        12345001", "BIB", "ENDBIB", "DATA", data, "ENDDATA",
-      "SUBENT        12345002", "BIB", "TITLE      AB", "ENDBIB"}));
+      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
+      "ENDBIB", "DATA", data, " 1.0        2.0", "ENDDATA",
+      "SUBENT        12345003", "BIB", "TITLE      AB", "ENDBIB"}));
   ASSERT_FALSE(run.failure) << run.failure->what();
-  EXPECT_EQ(output_lines({kNewEntry, "SUBENT    C   12345001", "BIB",
-                          kNewHistory, "ENDBIB", "DATA", data, "ENDDATA",
-                          "SUBENT    C   12345002", "BIB", "TITLE      Ab",
-                          "ENDBIB", "ENDENTRY"}),
+  EXPECT_EQ(output_lines({kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+                          kNewHistory, "ENDBIB",
+                          "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
+                          "DATA", data, " 1.0        2.0", "ENDDATA",
+                          "SUBENT    C   12345003   20260703", "BIB",
+                          "TITLE      Ab", "ENDBIB", "ENDENTRY"}),
             run.output);
   std::string buffer = buffer_columns(data);
-  for (std::string_view record : {"ENDDATA", "SUBENT        12345002", "BIB",
-                                  "TITLE      Ab ", "ENDBIB"}) {
+  for (std::string_view record :
+       {" 1.0        2.0", "ENDDATA", "SUBENT        12345003", "BIB",
+        "TITLE      Ab ", "ENDBIB"}) {
     buffer = buffer_columns(record, buffer);
   }
   EXPECT_EQ(output_lines({buffer}), run.console);
@@ -352,7 +392,7 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
   }
   // The records around the data: new ENTRY, SUBENT and HISTORY records, BIB,
   // ENDBIB, DATA and the closing ENDENTRY.
-  EXPECT_EQ(200000u * 28 + 155, output_sink.text().size());
+  EXPECT_EQ(200000u * 28 + 166, output_sink.text().size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,11 @@ class SharedSink : public ByteSink {
   explicit SharedSink(StringSink& target) : target_(target) {}
   bool write(const char* data, std::size_t size) override {
     failed_ = failed_ || !target_.write(data, size);
+    return !failed_;
+  }
+  bool write_at(std::uint64_t offset, const char* data,
+                std::size_t size) override {
+    failed_ = failed_ || !target_.write_at(offset, data, size);
     return !failed_;
   }
   bool close() override { return !failed_ && target_.close(); }

@@ -36,11 +36,11 @@ TEST(PassPropertiesTest, HoldForEveryFixtureAndFuzzSeed) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::string input = read_file(file);
-    const PassRun whole = run_pass_in_memory(input);
+    const PropertyRun whole = run_pass_in_memory(input);
     EXPECT_EQ(check_pass_properties(input, whole), "");
     for (std::size_t chunk : {1, 7, 81}) {
       SCOPED_TRACE("chunk " + std::to_string(chunk));
-      const PassRun pieces = run_pass_in_memory(input, chunk);
+      const PropertyRun pieces = run_pass_in_memory(input, chunk);
       EXPECT_EQ(pieces.output, whole.output);
       EXPECT_EQ(pieces.console, whole.console);
     }

@@ -170,6 +170,21 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
   EXPECT_EQ(reason, "No such file or directory");
 }
 
+// The output file corrects its BIB record this way once it has left the
+// write buffer.
+TEST_F(RealPlatformPosix, BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
+  testing::write_file(at("in.txt"), "input");
+  std::string reason;
+  auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
+  ASSERT_NE(sink, nullptr) << reason;
+  EXPECT_TRUE(sink->write("BIB   9\r\n", 9));
+  EXPECT_TRUE(sink->write_at(5, "10", 2)) << sink->error_reason();
+  EXPECT_TRUE(sink->write("END\r\n", 5));
+  ASSERT_TRUE(sink->close()) << sink->error_reason();
+  EXPECT_FALSE(sink->write_at(0, "X", 1));
+  EXPECT_EQ(testing::read_file(at("out.exf")), "BIB  10\r\nEND\r\n");
+}
+
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
   EXPECT_EQ(platform_.current_directory(), fs::current_path().string());
   Date date = platform_.local_date();

@@ -415,8 +415,8 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
   const std::string x81(81, 'x');
   // Each text follows a first record that fills the read buffer.
   const Case cases[] = {
-      {"up to SUBENT", "DATA  1\n 1.0  2.0\nSUBENT  x\n", 64, 2, "SUBENT  x"},
-      {"up to ENDENT", "ENDDATA  3\nENDENTRY\n", 64, 1, "ENDENTRY"},
+      {"up to a record left to its cycle", "DATA  1\n 1.0  2.0\nCYCLE  x\n", 64,
+       2, "CYCLE  x"},
       {"up to a record shorter than six", "123456\n12345\n", 64, 1, "12345"},
       {"up to the end-of-file mark", "ABCDEF\n\x1a\n\n", 64, 1, ""},
       {"up to a line longer than 80", "ABCDEF\n" + x81 + "\n", 64, 1, "too long"},
@@ -428,7 +428,6 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
        "AAAAAAAAAAAAAAAA\nBBBBBBB\nCCCCCCCCCCCC\nDDDDDD\nEEEEEEEEE\nFFFFFFFFF\n"
        "GGGGGGGGGGGGGG\n",
        4096, 7, ""},
-      {"SUBENT in other case is copied", "Subent\nSUBENT\n", 64, 1, "SUBENT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,7 +442,10 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
     OutputFile output(forward_to(sink), "out.exf");
     output.write_line(record.text());
 
-    EXPECT_EQ(copy_plain_records(input, output, record), c.copied);
+    const auto plain = [](std::string_view line) {
+      return line.substr(0, 5) != "CYCLE";
+    };
+    EXPECT_EQ(copy_plain_records(input, output, record, plain), c.copied);
     EXPECT_EQ(input.lines().line_number(), 1 + c.copied);
     // The buffer holds what loading the copied records one by one leaves.
     InputFile again = input_of(text);

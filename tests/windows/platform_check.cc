@@ -136,6 +136,18 @@ void check_replacement(Platform& platform, const std::string& dir,
                 "a replacement is closed: " + reason);
   checks.expect(read_all(platform, output) == "new",
                 "a closed replacement takes the output name");
+  {
+    // The output file corrects its BIB record this way once it has left
+    // the write buffer.
+    std::unique_ptr<ByteSink> patched =
+        platform.create_replacement(output, output, reason);
+    checks.expect(patched && patched->write("BIB   9\r\n", 9) &&
+                      patched->write_at(5, "10", 2) &&
+                      patched->write("END\r\n", 5) && patched->close(),
+                  "bytes written are overwritten in place");
+    checks.expect(read_all(platform, output) == "BIB  10\r\nEND\r\n",
+                  "writing goes on at the end after an overwrite");
+  }
   WIN32_FIND_DATAA data{};
   const HANDLE find = FindFirstFileA((dir + "\\out.exf.part-*").c_str(), &data);
   checks.expect(find == INVALID_HANDLE_VALUE, "no temporary file is left");

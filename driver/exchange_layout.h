@@ -1,0 +1,112 @@
+// What the pass writes beyond the converted text: the record counts of a
+// subentry, the record identifications of the exchange layout (columns 67 to
+// 80) and the numbers and dates of the subentry records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/new_records.h"
+#include "record_io/files.h"
+#include "record_io/record.h"
+
+namespace exfor {
+
+/// The last column of the free text of a record with an identification.
+inline constexpr int kTextEnd = 66;
+
+/// True when the line's own columns 67 to 80 are not all blank: a record
+/// identification (accession number 67-71, subaccession 72-74, sequence
+/// number 75-79, alteration flag 80).
+bool has_identification(std::string_view line);
+
+/// What the pass keeps about the records it has written in the current
+/// subentry. Only a fixed-width copy of its BIB record is held, so memory
+/// stays the same whatever the size of a section.
+struct OutputLayout {
+  std::int32_t added = 0;      // records the tool added since the SUBENT record
+  bool history_added = false;  // one of them is a new HISTORY keyword record
+  bool in_subentry = false;    // from a SUBENT record to its ENDSUBENT record
+  bool bib_next = false;       // the next record written follows SUBENT
+  bool endbib_next = false;    // the next record written is its ENDBIB record
+  bool bib_pending = false;    // the BIB record's counts follow `added`
+  std::uint64_t bib_offset = 0;  // where that BIB record starts in the output
+  std::string bib_line;          // and what it held when first written
+  // Columns 67 on of the record written last.
+  std::array<char, Record::kColumns - kTextEnd> last_identification{};
+  std::size_t last_identification_size = 0;
+  std::string scratch;  // where a record that changes is built
+  std::int32_t subentry_number = 0;  // written in the last new SUBENT record
+  std::int32_t text_end = Record::kColumns;  // last column widening may use
+};
+
+/// A SUBENT record starts a subentry: nothing is added in it yet.
+void start_subentry(OutputLayout& layout);
+/// The ENDBIB record in the buffer is the subentry's own: its count follows.
+void note_endbib(OutputLayout& layout);
+
+/// True while the records of the copied section must still pass through
+/// write_input_record (renumbered sequence numbers, the ENDSUBENT count, or
+/// the BIB or ENDBIB record next).
+/// A NOSUBENT record that write_input_record dates is changed whatever this
+/// says.
+bool copied_records_need_change(const OutputLayout& layout);
+/// True when write_input_record would write `record` other than as read.
+bool is_dated_nosubent(std::string_view line);
+/// Notes `line` as the record written last, for one that reached the output
+/// as read without write_input_record (a copied section moved in bulk).
+void note_copied(OutputLayout& layout, std::string_view line);
+
+/// Writes a record of the input with its counts raised by the records added
+/// before it and, in the exchange layout, its sequence number moved on with
+/// them; the buffer keeps what was read.
+void write_input_record(OutputLayout& layout, OutputFile& output,
+                        const Record& record);
+
+/// Writes the new ENTRY or SUBENT record that replaces `replaced`, with the
+/// identification of `replaced` when it has one.
+void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
+                     const FieldValues& values, const Record& replaced);
+
+/// Writes a record the tool adds to the subentry (`new_history` or
+/// `stamp_continuation`), numbered after the record written before it, and
+/// corrects the subentry's BIB record to count it.
+void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
+                 const FieldValues& values);
+
+/// The subentry number of the new SUBENT record replacing `replaced`: its own
+/// three digits in columns 20 to 22 when they pass the number written last,
+/// else that number plus 1.
+std::int32_t next_subentry_number(OutputLayout& layout, const Record& replaced);
+
+/// Runs `convert` on the record as if it ended at column 66 when it has an
+/// identification: columns 67 to 80 hold code 0 meanwhile, which the case
+/// engine and the scanners take for blanks that match nothing (`text_end`
+/// keeps the engine's closing blank out of them too), and come back exactly
+/// as read; widening may then push only blanks out of column 66.
+template <typename Convert>
+void convert_text_columns(OutputLayout& layout, Record& record,
+                          Convert convert) {
+  if (!has_identification(record.text())) {
+    convert(record);
+    return;
+  }
+  const std::int32_t length = record.RECORD_LEN();
+  std::array<char, Record::kColumns - kTextEnd> kept{};
+  for (int c = kTextEnd + 1; c <= Record::kColumns; ++c) {
+    kept[static_cast<std::size_t>(c - kTextEnd - 1)] = record.column(c);
+    record.set_column(c, '\0');
+  }
+  record.set_length(kTextEnd);
+  layout.text_end = kTextEnd;
+  convert(record);
+  layout.text_end = Record::kColumns;
+  for (int c = kTextEnd + 1; c <= Record::kColumns; ++c) {
+    record.set_column(c, kept[static_cast<std::size_t>(c - kTextEnd - 1)]);
+  }
+  record.set_length(length);
+}
+
+}  // namespace exfor
