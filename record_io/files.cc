@@ -38,8 +38,8 @@ void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
       !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
     fail();
   }
-  lines_.overwrite_held(offset + in_file,
-                        bytes.substr(static_cast<std::size_t>(in_file)));
+  const auto rest = bytes.substr(static_cast<std::size_t>(in_file));
+  if (!rest.empty()) lines_.overwrite_held(offset + in_file, rest);
 }
 
 void OutputFile::close() {

@@ -343,6 +343,36 @@ TEST(OutputFile, LargeOutputArrivesInOrder) {
   EXPECT_EQ(sink.text(), expected);
 }
 
+// A correction may fall in the file, in the buffer, or across the end of the
+// piece already passed on.
+TEST(OutputFile, PatchesWhatWasWrittenWhereverItIs) {
+  const std::size_t piece = OutputFile::kPiece;
+  struct Case {
+    const char* name;
+    std::uint64_t offset;
+  };
+  const Case cases[] = {
+      {"in the file", 10},
+      {"across the end of the first piece", piece - 3},
+      {"in the buffer", piece + 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSink sink;
+    std::string expected;
+    OutputFile output(forward_to(sink), "out.exf");
+    const std::string line(78, 'x');
+    while (expected.size() < piece + 100) {
+      output.write_line(line);
+      expected += line + "\r\n";
+    }
+    output.patch(c.offset, "123456");
+    expected.replace(c.offset, 6, "123456");
+    output.close();
+    EXPECT_EQ(sink.text(), expected);
+  }
+}
+
 // Keeps every write apart, to show where the pieces were cut; with
 // `fail_at` > 0 that write (counted from 1) and every later one fail.
 class PieceSink : public ByteSink {
