@@ -24,6 +24,7 @@ if ! clang++ -fsanitize=fuzzer "${probe}/probe.cc" -o "${probe}/probe" 2>/dev/nu
   apt-get install -y --no-install-recommends clang libclang-rt-14-dev
 fi
 
+"${root}/tools/apt_need.sh" libcli11-dev
 CXX=clang++ CC=clang cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHANGE_CASE_FUZZ=ON -DCHANGE_CASE_TESTS=OFF -DCHANGE_CASE_SANITIZE=OFF
 cmake --build "${build}" -j "${jobs}"

@@ -14,6 +14,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 
+"${root}/tools/apt_need.sh" libcli11-dev
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHANGE_CASE_SANITIZE=ON -DCHANGE_CASE_TESTS=ON
 cmake --build "${build}" -j "${jobs}"

@@ -149,7 +149,10 @@ def data_subentry(w, rng, target, rows):
     w.keyword("ENDSUBENT", "%11d" % (rows + 10))
 
 
-def entry(out, rng, number, with_ids):
+def entry(out, rng, number, with_ids, data_rows=None):
+    """Writes one entry; returns its bytes. `data_rows(w, subentries)` gives
+    the rows of each data subentry once the first subentry is written
+    (default: 2 to 6 subentries of 200 to 2000 rows)."""
     accession = "%05d" % (10000 + number % 90000)
     w = Writer(out, accession, with_ids)
     target = rng.choice(ELEMENTS)
@@ -157,10 +160,16 @@ def entry(out, rng, number, with_ids):
     w.subentry = 1
     w.keyword("SUBENT", "%11s%11s" % (accession + "001", date(rng)))
     bib_first_subentry(w, rng, target[1])
-    for sub in range(2, 2 + rng.randint(2, 6)):
+    if data_rows is None:
+        subentries, rows = rng.randint(2, 6), lambda: rng.randint(200, 2000)
+    else:
+        subentries = rng.randint(1, 4)
+        fixed = data_rows(w, subentries)
+        rows = lambda: fixed
+    for sub in range(2, 2 + subentries):
         w.subentry = sub
         w.keyword("SUBENT", "%11s%11s" % ("%s%03d" % (accession, sub), date(rng)))
-        data_subentry(w, rng, target, rng.randint(200, 2000))
+        data_subentry(w, rng, target, rows())
     w.subentry = 999
     w.keyword("ENDENTRY", "%11d" % (sub + 1))
     return w.bytes

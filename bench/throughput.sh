@@ -27,10 +27,7 @@ runs="${RUNS:-5}"
 rounds="${ROUNDS:-2}"
 build="${root}/build-bench"
 
-if ! command -v hyperfine >/dev/null || [[ ! -x /usr/bin/time ]]; then
-  echo "throughput.sh: installing hyperfine and GNU time"
-  bash "${root}/tools/apt_need.sh" hyperfine time
-fi
+"${root}/tools/apt_need.sh" hyperfine time libcli11-dev
 
 # shellcheck disable=SC2086  # CMAKE_ARGS is a list of arguments
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DCHANGE_CASE_TESTS=OFF \

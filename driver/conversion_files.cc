@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "driver/naming.h"
 #include "record_io/failure.h"
 
 namespace exfor {
@@ -22,11 +23,18 @@ void check_output_name(Platform& platform, const std::string& output_name) {
   }
 }
 
-ConversionFiles open_conversion_files(Platform& platform,
-                                      const std::string& input_name,
-                                      const std::string& output_name) {
-  // The input is opened before the output name is even looked at, so that
-  // nothing is touched for a run that cannot read its input.
+std::string required_acc_num(const std::string& input_name, PathStyle style) {
+  std::string ACC_NUM = acc_num_of(input_name, style);
+  if (ACC_NUM.empty()) {
+    throw Failure(FailureKind::bad_name, input_name,
+                  "fewer than five characters stand before the first \".\" "
+                  "of the file name");
+  }
+  return ACC_NUM;
+}
+
+std::unique_ptr<ByteSource> open_input(Platform& platform,
+                                       const std::string& input_name) {
   std::string reason;
   std::unique_ptr<ByteSource> source =
       platform.open_existing(input_name, reason);
@@ -34,6 +42,12 @@ ConversionFiles open_conversion_files(Platform& platform,
     throw Failure(FailureKind::open_failed, input_name,
                   "cannot open the input file (" + reason + ")");
   }
+  return source;
+}
+
+std::unique_ptr<OutputFile> create_output(Platform& platform,
+                                          const std::string& input_name,
+                                          const std::string& output_name) {
   if (input_name == output_name ||
       platform.same_file(input_name, output_name)) {
     throw Failure(FailureKind::bad_name, input_name,
@@ -41,15 +55,25 @@ ConversionFiles open_conversion_files(Platform& platform,
   }
   check_output_name(platform, output_name);
 
+  std::string reason;
   std::unique_ptr<ByteSink> sink =
       platform.create_replacement(output_name, input_name, reason);
   if (!sink) {
     throw Failure(FailureKind::open_failed, output_name,
                   "cannot create the output file (" + reason + ")");
   }
+  return std::make_unique<OutputFile>(std::move(sink), output_name);
+}
+
+ConversionFiles open_conversion_files(Platform& platform,
+                                      const std::string& input_name,
+                                      const std::string& output_name) {
+  // The input is opened before the output name is even looked at, so that
+  // nothing is touched for a run that cannot read its input.
   ConversionFiles files;
-  files.input = std::make_unique<InputFile>(std::move(source), input_name);
-  files.output = std::make_unique<OutputFile>(std::move(sink), output_name);
+  files.input =
+      std::make_unique<InputFile>(open_input(platform, input_name), input_name);
+  files.output = create_output(platform, input_name, output_name);
   return files;
 }
 

@@ -26,11 +26,27 @@ struct ConversionFiles {
 /// to one may stand there: the output replaces it when it is complete.
 void check_output_name(Platform& platform, const std::string& output_name);
 
-/// Opens `input_name`, then refuses an `output_name` that is the input file
-/// itself or fails check_output_name, then creates the temporary output
-/// beside `output_name` with the input's permission bits. Names are used as
-/// given. Throws a Failure, having created and changed nothing, when one of
-/// these steps fails. Safe to call from several threads at once.
+/// ACC_NUM of the input file `input_name` (see acc_num_of); throws a
+/// bad_name Failure when fewer than five characters stand before the first
+/// "." of its file name.
+std::string required_acc_num(const std::string& input_name, PathStyle style);
+
+/// Opens `input_name` to be read; throws a Failure with the system's reason
+/// when it cannot be opened.
+std::unique_ptr<ByteSource> open_input(Platform& platform,
+                                       const std::string& input_name);
+
+/// Refuses an `output_name` that is the input file itself or fails
+/// check_output_name, then creates the temporary output beside
+/// `output_name` with the permission bits of `input_name`. Throws a Failure,
+/// having created and changed nothing, when one of these steps fails.
+std::unique_ptr<OutputFile> create_output(Platform& platform,
+                                          const std::string& input_name,
+                                          const std::string& output_name);
+
+/// open_input, then create_output: nothing is touched for a run that cannot
+/// read its input. Names are used as given. Each of the three is safe to
+/// call from several threads at once.
 ConversionFiles open_conversion_files(Platform& platform,
                                       const std::string& input_name,
                                       const std::string& output_name);

@@ -1,8 +1,10 @@
-// The executable: the real platform handed to the main routine.
-#include "driver/change_case.h"
+// The executable: the real platform handed to the command line.
+#include "driver/command_line.h"
+#include "record_io/folders.h"
 #include "record_io/real_platform.h"
 
-int main() {
+int main(int argc, char** argv) {
   exfor::RealPlatform platform;
-  return exfor::CONV_MAIN(platform);
+  exfor::RealFolders folders;
+  return exfor::run_command_line(argc, argv, platform, folders);
 }

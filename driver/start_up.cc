@@ -7,19 +7,8 @@
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
 #include "driver/opfil.h"
-#include "record_io/failure.h"
 
 namespace exfor {
-namespace {
-
-// No ACC_NUM can be made of such a name.
-[[noreturn]] void refuse_short_stem(const std::string& name) {
-  throw Failure(FailureKind::bad_name, name,
-                "fewer than five characters stand before the first \".\" "
-                "of the file name");
-}
-
-}  // namespace
 
 StartUp start_up(Platform& platform, Console& console) {
   StartUp result;
@@ -37,22 +26,19 @@ StartUp start_up(Platform& platform, Console& console) {
   }
 
   console.CONSOLE_LINE({ConsoleItem::text("file name:")});
+  const PathStyle style = platform.path_style();
   InputNaming naming =
-      name_files(console.READ_CONSOLE_LINE(), directory, platform.path_style());
-  if (naming.ACC_NUM.empty()) {
-    refuse_short_stem(std::string(without_trailing_blanks(naming.input_name)));
-  }
+      name_files(console.READ_CONSOLE_LINE(), directory, style);
+  // Refused before OPFIL looks for the file: no ACC_NUM can be made of it.
+  required_acc_num(std::string(without_trailing_blanks(naming.input_name)),
+                   style);
 
   std::string input_name = naming.input_name;
   OPFIL(platform, console, input_name, "OLD");
   // ACC_NUM and the output name come from the file that was found, which
   // may be a name typed again.
-  const PathStyle style = platform.path_style();
   result.input_name = without_trailing_blanks(input_name);
-  result.ACC_NUM = acc_num_of(result.input_name, style);
-  if (result.ACC_NUM.empty()) {
-    refuse_short_stem(result.input_name);
-  }
+  result.ACC_NUM = required_acc_num(result.input_name, style);
   result.output_name =
       without_trailing_blanks(output_name_for(result.input_name, style));
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "record_io/real_platform.h"
+#include "record_io/system_errors.h"
 
 namespace exfor {
 namespace {
@@ -27,10 +28,19 @@ namespace {
   return text;
 }
 
+}  // namespace
+
 // strerror may share one buffer between threads; strerror_r does not.
-std::string reason_of(int error) {
+std::string system_error_text(unsigned long code) {
   char buffer[256] = {};
-  return strerror_text(::strerror_r(error, buffer, sizeof buffer), buffer);
+  return strerror_text(
+      ::strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
+}
+
+namespace {
+
+std::string reason_of(int error) {
+  return system_error_text(static_cast<unsigned long>(error));
 }
 
 // A console (or pipe) left in non-blocking mode by another program is
@@ -320,9 +330,10 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   struct stat info {};
   if (::stat(like.c_str(), &info) == 0) mode = info.st_mode & 0666;
 
-  // A random suffix per call: no counter shared between threads.
-  std::random_device seed;
-  std::mt19937 random(seed());
+  // A random suffix per call from a generator of each thread's own: nothing
+  // shared between threads, and seeded once, since seeding costs more than
+  // a small file's whole conversion.
+  thread_local std::mt19937 random(std::random_device{}());
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[16];

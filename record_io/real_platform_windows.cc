@@ -12,21 +12,18 @@
 #include <utility>
 
 #include "record_io/real_platform.h"
+#include "record_io/system_errors.h"
 
 namespace exfor {
-namespace {
 
-// Console reads and writes larger than this may fail on older consoles.
-constexpr DWORD kCharDeviceChunk = 16384;
-constexpr DWORD kFileChunk = 1 << 20;
-
-std::string error_text(DWORD code) {
+std::string system_error_text(unsigned long code) {
   char* text = nullptr;
   const DWORD size = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<char*>(&text), 0, nullptr);
+      nullptr, static_cast<DWORD>(code),
+      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
+      0, nullptr);
   std::string result;
   if (size > 0 && text != nullptr) result.assign(text, size);
   if (text != nullptr) LocalFree(text);
@@ -37,6 +34,14 @@ std::string error_text(DWORD code) {
   if (result.empty()) result = "system error " + std::to_string(code);
   return result;
 }
+
+namespace {
+
+// Console reads and writes larger than this may fail on older consoles.
+constexpr DWORD kCharDeviceChunk = 16384;
+constexpr DWORD kFileChunk = 1 << 20;
+
+std::string error_text(DWORD code) { return system_error_text(code); }
 
 std::string last_error_text() { return error_text(GetLastError()); }
 
@@ -477,8 +482,9 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   // attribute of `like` is not copied: it would make the next run's
   // replacing rename fail.
   (void)like;
-  std::random_device seed;  // one per call: nothing shared between threads
-  std::mt19937 random(seed());
+  // Each thread's own generator, seeded once: nothing shared between
+  // threads, and no costly seeding for every file.
+  thread_local std::mt19937 random(std::random_device{}());
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[16];

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -52,6 +54,23 @@ bool holds_name_starting(const fs::path& directory, const std::string& head) {
   return false;
 }
 
+/// The argument vector of an exec call: the executable, then `arguments`.
+std::vector<char*> argument_vector(const std::string& exe,
+                                   const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void take_status(int status, RunResult& result) {
+  result.exited = WIFEXITED(status);
+  result.status = result.exited ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 }  // namespace
 
 RunResult run_executable(const fs::path& executable, const fs::path& directory,
@@ -67,6 +86,7 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
   const bool killed = !options.kill_when_name_starts.empty();
   int unread[2] = {-1, -1};
   if (killed && ::pipe(unread) != 0) return result;
+  std::vector<char*> argv = argument_vector(exe, options.arguments);
   // Between fork and exec the child only makes system calls.
   const pid_t child = ::fork();
   if (child == 0) {
@@ -91,7 +111,7 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
          ::setuid(65534) != 0)) {
       ::_exit(127);
     }
-    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
   if (killed) {
@@ -107,11 +127,53 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
   const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
   if (killed) ::close(unread[0]);
   if (!waited) return result;
-  result.exited = WIFEXITED(status);
-  result.status = result.exited ? WEXITSTATUS(status) : -1;
-  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  take_status(status, result);
   if (!killed) result.out = read_file(out);
   result.err = read_file(err);
+  return result;
+}
+
+RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
+                          const std::vector<std::string>& arguments) {
+  RunResult result;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    if (master >= 0) ::close(master);
+    return result;
+  }
+  const std::string terminal = ::ptsname(master);
+  const std::string exe = executable.string(), dir = directory.string();
+  std::vector<char*> argv = argument_vector(exe, arguments);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int in_fd = ::open("/dev/null", O_RDWR);
+    int err_fd = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    if (in_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
+        ::dup2(in_fd, 0) < 0 || ::dup2(in_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
+      ::_exit(127);
+    }
+    ::close(master);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  // Read while the child runs, so that it never waits on a full terminal;
+  // the read fails once the child has closed the terminal.
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      result.err.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  ::close(master);
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child) {
+    take_status(status, result);
+  }
   return result;
 }
 

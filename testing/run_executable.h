@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "record_io/platform.h"
 
@@ -40,6 +41,8 @@ struct RunResult {
 
 /// Conditions of a run that a test cannot set up with files alone.
 struct RunOptions {
+  /// The command line after the executable's name.
+  std::vector<std::string> arguments;
   /// When not 0, the largest file the run may write (RLIMIT_FSIZE); a write
   /// beyond it fails with "File too large".
   std::size_t file_size_limit = 0;
@@ -62,6 +65,13 @@ RunResult run_executable(const std::filesystem::path& executable,
                          const std::filesystem::path& directory,
                          const std::string& input,
                          const RunOptions& options = {});
+
+/// Runs `executable` in `directory` with `arguments`, standard input and
+/// output on /dev/null and standard error on a pseudo-terminal, whose bytes
+/// come back in `err`.
+RunResult run_on_terminal(const std::filesystem::path& executable,
+                          const std::filesystem::path& directory,
+                          const std::vector<std::string>& arguments);
 
 }  // namespace exfor::testing
 

@@ -33,7 +33,7 @@ unset DISPLAY WAYLAND_DISPLAY               # a console run needs no window
 # The scratch directory is reached as Z:\tmp\<name>; its name has no "."
 # because a "." in the directory changes how names are built.
 scratch=$(mktemp -d /tmp/ccwinXXXXXXXX) || exit 2
-trap 'rm -rf "$scratch"' EXIT
+trap '[[ -n ${KEEP_SCRATCH:-} ]] || rm -rf "$scratch"' EXIT
 zdir="Z:${scratch//\//\\}"
 
 passes=0 failures=0
@@ -267,6 +267,33 @@ for variant in "$fixture" "$scratch/crlf.txt"; do
       sed 's/^/     output: /'
   fi
 done
+
+# --- A batch over a folder tree, equal to the Linux batch --------------------
+# Folder arguments with "\" and a drive letter, -o on another drive; the
+# outputs mirror the tree and equal those of the Linux build byte for byte.
+rm -rf "$cdrive/exfor/lib" "$scratch/d_drive/out" "$scratch/linux_lib" "$scratch/linux_out"
+for tree in "$cdrive/exfor/lib" "$scratch/linux_lib"; do
+  mkdir -p "$tree/100" "$tree/200"
+  cp "$fixture" "$tree/100/10090.x4"
+  cp "$fixture" "$tree/200/20001.txt"
+  cp "$fixture" "$tree/200/20002.dat"
+done
+run_in "$work" batch /dev/null wine "$exe" --date 2026-12-30 -j 2 \
+  -o 'D:\out' 'C:\exfor\lib' 'C:\exfor\lib\200\20002.dat'
+run_in "$scratch" linux_batch /dev/null "$linux_exe" --date 2026-12-30 -j 2 \
+  -o linux_out linux_lib linux_lib/200/20002.dat
+batch_same=yes
+for output in 100/10090.exf 200/20001.exf 20002.exf; do
+  cmp -s "$scratch/d_drive/out/$output" "$scratch/linux_out/$output" &&
+    [[ -s $scratch/d_drive/out/$output ]] || batch_same=no
+done
+if [[ $(rc_of batch) == 0 && $(rc_of linux_batch) == 0 && $batch_same == yes ]] &&
+  grep -q '3 converted, 0 skipped, 0 failed' "$scratch/batch.err" &&
+  cmp -s "$cdrive/exfor/lib/100/10090.x4" "$fixture"; then
+  pass 'batch over C:\exfor\lib into D:\out equals the Linux batch'
+else
+  fail "batch over C:\\exfor\\lib into D:\\out (exit $(rc_of batch); $(head -c 300 "$scratch/batch.err"))"
+fi
 
 wineserver -k 2>/dev/null
 echo "$passes passed, $failures failed"

@@ -1,0 +1,36 @@
+// The batch: many files converted from the command line, in parallel.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record_io/folders.h"
+#include "record_io/platform.h"
+
+namespace exfor {
+
+struct BatchOptions {
+  std::vector<std::string> paths;  // files and folders, at least one
+  /// What a file in a walked folder must have from the first "." of its
+  /// name on.
+  std::vector<std::string> extensions{".txt", ".x4"};
+  std::string output_dir;     // empty: each output beside its input
+  std::optional<Date> date;   // empty: today's local date
+  unsigned jobs = 0;          // 0: one per processor
+  bool force = false;         // convert files in the new conventions too
+  bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
+  bool quiet = false;         // no progress line, notices or summary
+};
+
+/// True when `first_line` is an ENTRY record with eight digits in columns
+/// 26 to 33: a file already in the new conventions.
+bool in_new_conventions(std::string_view first_line);
+
+/// Converts every file that `options` names. Returns the exit status: 0 when
+/// every file was converted or skipped, 1 when any failed.
+int run_batch(Platform& platform, Folders& folders,
+              const BatchOptions& options);
+
+}  // namespace exfor

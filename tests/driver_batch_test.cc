@@ -1,0 +1,280 @@
+// The batch through the built executable: files and folders on the command
+// line, options, refusals, exit statuses, equal outputs for every number of
+// workers and the progress line on a terminal.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+#include "testing/dialogue.h"
+#include "testing/files.h"
+#include "testing/run_executable.h"
+
+namespace exfor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kOld[] =
+    "ENTRY            10001     850312\n"
+    "SUBENT        10001001     850312\n"
+    "BIB                  2          2\n"
+    "TITLE      NEUTRON CAPTURE CROSS SECTION OF AU-197\n"
+    "HISTORY    (850312C)\n"
+    "ENDBIB               2\n"
+    "ENDSUBENT            8\n"
+    "ENDENTRY             1\n";
+// Already in the new conventions: an eight-digit date in columns 26 to 33.
+const char kNew[] = "ENTRY     C      10001   20250101\nENDENTRY\n";
+const char kTooLong[] =
+    "ENTRY            10001     850312\n"
+    "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS ..............................."
+    "........\n";
+
+struct Case {
+  const char* label;
+  std::map<std::string, std::string> files;  // path in the folder -> bytes
+  std::vector<std::string> arguments;
+  int status;
+  std::vector<std::string> made;     // outputs that must exist afterwards
+  std::vector<std::string> not_made; // names that must not
+  const char* err;                   // text standard error must hold
+  const char* out;                   // text standard output must hold
+  const char* typed = "";            // standard input
+  std::map<std::string, std::string> links = {};  // link -> its target
+};
+
+const std::map<std::string, std::string> kTree = {
+    {"lib/100/10001.txt", kOld}, {"lib/100/10002.x4", kOld},
+    {"lib/100/10003.dat", kOld}, {"lib/.hidden/10004.txt", kOld},
+    {"lib/.10005.txt", kOld},    {"lib/200/sub/20001.x4", kOld},
+};
+
+const Case kCases[] = {
+    {"a folder is walked for .txt and .x4, hidden names skipped", kTree,
+     {"-v", "lib"}, 0,
+     {"lib/100/10001.exf", "lib/100/10002.exf", "lib/200/sub/20001.exf"},
+     {"lib/100/10003.exf", "lib/.hidden/10004.exf", "lib/.10005.exf"},
+     "3 converted, 0 skipped, 0 failed",
+     "lib/100/10002.x4 -> lib/100/10002.exf"},
+    {"--ext changes the extensions taken", kTree, {"--ext", ".dat,x4", "lib"}, 0,
+     {"lib/100/10003.exf", "lib/100/10002.exf"}, {"lib/100/10001.exf"},
+     "3 converted", ""},
+    {"-o mirrors each folder and puts a named file into DIR", kTree,
+     {"-o", "out", "lib/100", "lib/100/10003.dat"}, 0,
+     {"out/10001.exf", "out/10002.exf", "out/10003.exf"},
+     {"lib/100/10001.exf", "out/100"}, "3 converted", ""},
+    {"-o below the folder named mirrors the whole tree", kTree,
+     {"-q", "--output-dir", "out/deep", "lib"}, 0,
+     {"out/deep/100/10001.exf", "out/deep/200/sub/20001.exf"}, {}, "", ""},
+    {"a link to a folder is walked when named, not inside a walk",
+     {{"real/10001.txt", kOld}, {"top/10002.txt", kOld}}, {"-v", "named", "top"},
+     0, {"real/10001.exf", "top/10002.exf"}, {}, "2 converted, 0 skipped",
+     "named/10001.txt -> named/10001.exf", "",
+     {{"named", "real"}, {"top/inner", "../real"}}},
+    {"a file in the new conventions is skipped with a notice",
+     {{"10001.txt", kNew}, {"10002.txt", kOld}}, {"10001.txt", "10002.txt"}, 0,
+     {"10002.exf"}, {"10001.exf"}, "skipped, already in the new conventions",
+     ""},
+    {"--force converts it anyway", {{"10001.txt", kNew}}, {"--force", "."}, 0,
+     {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"two inputs with one output are both refused",
+     {{"d/10090.txt", kOld}, {"d/10090.x4", kOld}, {"d/10091.txt", kOld}},
+     {"d"}, 1, {"d/10091.exf"}, {"d/10090.exf"},
+     "another input would write the same output file d/10090.exf", ""},
+    {"a failing file leaves no output and the others are converted",
+     {{"d/10001.txt", kTooLong}, {"d/10002.txt", kOld}}, {"-j", "2", "d"}, 1,
+     {"d/10002.exf"}, {"d/10001.exf"},
+     "d/10001.txt, line 2", ""},
+    {"an output folder that cannot be made fails its files",
+     {{"blocker", "a file"}, {"d/10001.txt", kOld}}, {"-o", "blocker/out", "d"},
+     1, {}, {"blocker/out"}, "cannot make the output folder (", ""},
+    {"a named .exf file is refused", {{"10001.exf", kOld}}, {"10001.exf"}, 1,
+     {}, {}, "extension .exf is refused: 10001.exf", ""},
+    {"a missing path fails, the rest is converted", {{"10002.txt", kOld}},
+     {"nothing", "10002.txt"}, 1, {"10002.exf"}, {},
+     "cannot find the file or folder: nothing", ""},
+    {"an unknown option is a usage error", {}, {"--bogus", "x"}, 2, {}, {},
+     "--help", ""},
+    {"a missing PATH is a usage error", {}, {"-v"}, 2, {}, {}, "PATH", ""},
+    {"a date that does not exist is a usage error", {}, {"--date", "2026-02-29", "x"},
+     2, {}, {}, "--date", ""},
+    {"no workers is a usage error", {}, {"-j", "0", "x"}, 2, {}, {}, "--jobs",
+     ""},
+    {"--help shows usage, options and exit statuses", {}, {"--help"}, 0, {},
+     {}, "", "Exit status: 0"},
+    {"without arguments the dialogue asks for the name",
+     {{"10001.txt", kOld}}, {}, 0, {"10001.exf"}, {}, "", " file name:\r\n",
+     "10001\n"},
+};
+
+/// The executable run in `directory` with `arguments` and `typed` as its
+/// standard input.
+RunResult run_with(const fs::path& directory, std::vector<std::string> arguments,
+                   const std::string& typed = "") {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return run_executable(kChangeCaseExe, directory, typed, options);
+}
+
+void lay_out(const fs::path& root, const std::map<std::string, std::string>& files) {
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((root / name).parent_path());
+    write_file(root / name, bytes);
+  }
+}
+
+TEST(Batch, CommandLineTable) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TempDirectory work;
+    ASSERT_FALSE(work.path().empty());
+    lay_out(work.path(), c.files);
+    for (const auto& [link, target] : c.links) {
+      fs::create_directory_symlink(target, work.path() / link);
+    }
+    const Date before = today();
+    const RunResult run =
+        run_with(work.path(), c.arguments, c.typed);
+    const Date after = today();
+    ASSERT_TRUE(run.exited);
+    if (c.arguments.empty()) {
+      // The dialogue's own lines, and nothing of the batch.
+      EXPECT_TRUE(run.out.rfind(number_lines(before) + " file name:\r\n", 0) == 0 ||
+                  run.out.rfind(number_lines(after) + " file name:\r\n", 0) == 0)
+          << run.out;
+      EXPECT_EQ("", run.err);
+    }
+    EXPECT_EQ(c.status, run.status) << run.err;
+    for (const std::string& name : c.made) {
+      EXPECT_TRUE(fs::exists(work.path() / name)) << name;
+    }
+    for (const std::string& name : c.not_made) {
+      EXPECT_FALSE(fs::exists(work.path() / name)) << name;
+    }
+    EXPECT_NE(std::string::npos, run.err.find(c.err)) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find(c.out)) << run.out;
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(bytes, read_file(work.path() / name)) << "input " << name;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+      EXPECT_EQ(std::string::npos, entry.path().string().find(".part"))
+          << "a temporary file is left: " << entry.path();
+    }
+  }
+}
+
+TEST(Batch, VersionAndDateAreThoseAsked) {
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  const RunResult version = run_with(work.path(), {"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ(std::string(kVersion) + "\n", version.out);
+
+  write_file(work.path() / "10001.txt", kOld);
+  const RunResult run = run_with(work.path(), {"--date", "2027-01-09", "10001.txt"});
+  EXPECT_EQ(0, run.status) << run.err;
+  const std::string output = read_file(work.path() / "10001.exf");
+  EXPECT_EQ(0u, output.find("ENTRY     C      10001   20270109\r\n")) << output;
+  EXPECT_NE(std::string::npos, output.find("(20270109A) QZ:")) << output;
+}
+
+/// Inputs of different shapes: the fixture of a whole run, cut at several
+/// records, under several accession numbers.
+std::map<std::string, std::string> generated_library() {
+  const std::string road = read_file(fs::path(kFixtureDir) / "pass_road.txt");
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 40; ++i) {
+    std::size_t cut = road.size();
+    for (int skip = i % 7; skip > 0 && cut > 0; --skip) {
+      cut = road.rfind('\n', cut - 1);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "lib/%d/%05d.txt", i % 4, 30000 + i);
+    files[name] = road.substr(0, cut == std::string::npos ? 0 : cut + 1) +
+                  (i % 2 == 0 ? std::string(kOld) : std::string());
+  }
+  return files;
+}
+
+TEST(Batch, OutputsAreTheSameForOneAndEightWorkersAndEqualTheDialogue) {
+  const auto files = generated_library();
+  std::map<std::string, std::string> outputs[2];
+  const char* jobs[] = {"1", "8"};
+  for (int run_index = 0; run_index < 2; ++run_index) {
+    TempDirectory work;
+    ASSERT_FALSE(work.path().empty());
+    lay_out(work.path(), files);
+    const RunResult run =
+        run_with(work.path(), {"-j", jobs[run_index], "--date", "2026-12-30", "lib"});
+    ASSERT_EQ(0, run.status) << run.err;
+    for (const auto& [name, bytes] : files) {
+      const std::string output = name.substr(0, name.size() - 4) + ".exf";
+      outputs[run_index][output] = read_file(work.path() / output);
+    }
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+
+  // The dialogue writes the same bytes, for the same date (today's), for
+  // every file.
+  const Date day = today();
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+  TempDirectory batch;
+  ASSERT_FALSE(batch.path().empty());
+  lay_out(batch.path(), files);
+  const RunResult run = run_with(batch.path(), {"-q", "--date", date, "lib"});
+  ASSERT_EQ(0, run.status) << run.err;
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    TempDirectory dialogue;
+    ASSERT_FALSE(dialogue.path().empty());
+    const fs::path file = fs::path(name).filename();
+    write_file(dialogue.path() / file, bytes);
+    const RunResult typed = run_executable(kChangeCaseExe, dialogue.path(),
+                                           file.stem().string() + "\n");
+    ASSERT_EQ(0, typed.status) << typed.err;
+    if (today().day != day.day) GTEST_SKIP() << "the runs crossed midnight";
+    const fs::path output = fs::path(name).replace_extension(".exf");
+    EXPECT_EQ(read_file(dialogue.path() / output.filename()),
+              read_file(batch.path() / output));
+  }
+}
+
+TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  lay_out(work.path(), generated_library());
+  const RunResult terminal = run_on_terminal(kChangeCaseExe, work.path(), {"lib"});
+  ASSERT_TRUE(terminal.exited);
+  EXPECT_EQ(0, terminal.status);
+  EXPECT_NE(std::string::npos, terminal.err.find("/40 files")) << terminal.err;
+  // The progress line is blanked out before the summary.
+  const std::size_t summary = terminal.err.find("change_case: 40 converted");
+  ASSERT_NE(std::string::npos, summary) << terminal.err;
+  const std::size_t blanked = terminal.err.find_last_not_of(' ', summary - 2);
+  EXPECT_EQ('\r', terminal.err[summary - 1]) << terminal.err;
+  EXPECT_EQ('\r', terminal.err[blanked]) << terminal.err;
+  EXPECT_LT(blanked, summary - 2) << terminal.err;
+
+  const RunResult quiet =
+      run_on_terminal(kChangeCaseExe, work.path(), {"-q", "lib"});
+  EXPECT_EQ(0, quiet.status);
+  EXPECT_EQ("", quiet.err);
+
+  const RunResult file = run_with(work.path(), {"lib"});
+  EXPECT_EQ(0, file.status);
+  EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
+  EXPECT_NE(std::string::npos, file.err.find("40 converted")) << file.err;
+}
+
+}  // namespace
+}  // namespace exfor::testing
+
+#endif  // _WIN32
