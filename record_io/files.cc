@@ -11,8 +11,9 @@ namespace exfor {
 InputFile::InputFile(std::unique_ptr<ByteSource> source, std::string name)
     : source_(std::move(source)), name_(std::move(name)), lines_(*source_) {}
 
-OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, std::string name)
-    : sink_(std::move(sink)), name_(std::move(name)), lines_(*sink_, kPiece) {}
+OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, std::string name,
+                       std::size_t piece)
+    : sink_(std::move(sink)), name_(std::move(name)), lines_(*sink_, piece) {}
 
 OutputFile::~OutputFile() {
   if (closed_) return;

@@ -28,13 +28,15 @@ class InputFile {
 };
 
 /// The output file, created new; writes are buffered and passed on in
-/// pieces of `kPiece` bytes. With a sink from Platform::create_replacement
-/// the file appears under its name only at a successful close(), whole.
+/// pieces of `piece` bytes (kPiece unless the caller is short of memory).
+/// With a sink from Platform::create_replacement the file appears under its
+/// name only at a successful close(), whole.
 class OutputFile {
  public:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-  OutputFile(std::unique_ptr<ByteSink> sink, std::string name);
+  OutputFile(std::unique_ptr<ByteSink> sink, std::string name,
+             std::size_t piece = kPiece);
   /// Without a close() the buffered lines are passed on but the sink is
   /// dropped unclosed: a replacement sink then removes its temporary file.
   ~OutputFile();
