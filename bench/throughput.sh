@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
-# Throughput of change_case against `cat input > output` on generated EXFOR
-# files of 10 MB and 100 MB: median wall times side by side (hyperfine), their
-# ratio, and the peak resident memory of each (GNU time). cat copies inside
-# the kernel (copy_file_range), so a plain read/write copy with 64 KiB blocks
-# (dd) runs beside them as the floor for a program that handles the bytes
-# itself. Run by hand:
+# Throughput of change_case on generated EXFOR files, side by side (hyperfine)
+# with
+#   - io_floor (bench/io_floor.cc): the floor of the tool's own I/O pattern,
+#     128 KiB reads, lines split and written with CR LF in aligned 1 MiB
+#     writes, no conversion;
+#   - `cat input > output` to a fresh file (cat copies inside the kernel);
+#   - `cat input > output` over the file of the run before.
+# Every output but the last is removed, and the disk synced, before each run,
+# outside the timing. The four take turns in ROUNDS rounds (default 2) of RUNS
+# runs each (default 5). Prints the median wall times over all rounds, the
+# ratios of the tool to the floor and to cat, and the peak resident memory
+# (GNU time). Run by hand:
 #   bench/throughput.sh              # sizes 10 and 100 (MB)
-#   SIZES="10 100 300" RUNS=5 bench/throughput.sh
+#   SIZES="10 100 1000" ROUNDS=4 RUNS=5 bench/throughput.sh
 #   BASELINE=/path/to/other/change_case bench/throughput.sh
 # BASELINE names a second build of the tool (an older engine, say), timed in
-# the same hyperfine run on the same files, with its ratio to this one.
-# BENCH_DIR (default /tmp/change_case_bench) holds the generated files.
+# the same rounds on the same files, with its ratio to this one.
+# BENCH_DIR (default /tmp/change_case_bench) holds the generated files;
+# CMAKE_ARGS are passed to the configuration of the tool's build.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="${BENCH_DIR:-/tmp/change_case_bench}"
 sizes="${SIZES:-10 100}"
-runs="${RUNS:-10}"
+runs="${RUNS:-5}"
+rounds="${ROUNDS:-2}"
 build="${root}/build-bench"
 
 "${root}/tools/apt_need.sh" hyperfine time libcli11-dev
 
-cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "${build}" -j "$(nproc 2>/dev/null || echo 2)" --target change_case >/dev/null
+# shellcheck disable=SC2086  # CMAKE_ARGS is a list of arguments
+cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  ${CMAKE_ARGS:-} >/dev/null
+cmake --build "${build}" -j 4 --target change_case >/dev/null
 exe="${build}/change_case"
+floor="${build}/io_floor"
+# Linked like the tool, so that neither loads a shared C++ runtime.
+"${CXX:-c++}" -std=c++17 -O2 -static-libstdc++ -static-libgcc -o "${floor}" \
+  "${root}/bench/io_floor.cc"
 
 mkdir -p "${work}"
 summary="${work}/summary.txt"
@@ -40,47 +54,65 @@ for size in ${sizes}; do
   printf '12345\n' > "${dir}/answer"
   bytes="$(stat -c %s "${input}")"
 
-  # The tool replaces its old output at each run; cat overwrites its own.
-  tool="cd '${dir}' && '${exe}' < answer > /dev/null"
-  copy="cat '${input}' > '${dir}/cat.out'"
-  blocks="dd if='${input}' of='${dir}/dd.out' bs=64K status=none"
+  fresh() { echo "rm -f $*; sync"; }
+  cat "${input}" > "${dir}/cat_over.out"
+  # Rounds take turns, so that a busy spell of the machine falls on every
+  # program rather than on the one whose runs it happens to meet.
+  rm -f "${dir}"/hyperfine.*.json
   # The baseline runs right after the tool, so that the two see the same
-  # machine: what cat and dd write may still go to disk during the next runs.
+  # machine.
   baseline=()
   if [[ -n "${BASELINE:-}" ]]; then
-    baseline=(-n "baseline ${size} MB" "cd '${dir}' && '${BASELINE}' < answer > /dev/null")
+    baseline=(-n "baseline ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")"
+              "cd '${dir}' && '${BASELINE}' < answer > /dev/null")
   fi
-  hyperfine --style basic --warmup 2 --runs "${runs}" \
-    --export-json "${dir}/hyperfine.json" \
-    -n "change_case ${size} MB" "${tool}" "${baseline[@]}" \
-    -n "cat ${size} MB" "${copy}" -n "dd ${size} MB" "${blocks}"
+  for round in $(seq "${rounds}"); do
+    hyperfine --style basic --warmup 1 --runs "${runs}" \
+      --export-json "${dir}/hyperfine.${round}.json" \
+      -n "change_case ${size} MB" --prepare "$(fresh "'${dir}/12345.exf'")" \
+      "cd '${dir}' && '${exe}' < answer > /dev/null" "${baseline[@]}" \
+      -n "io_floor ${size} MB" --prepare "$(fresh "'${dir}/floor.out'")" \
+      "'${floor}' '${input}' '${dir}/floor.out'" \
+      -n "cat fresh ${size} MB" --prepare "$(fresh "'${dir}/cat.out'")" \
+      "cat '${input}' > '${dir}/cat.out'" \
+      -n "cat over ${size} MB" --prepare "sync" \
+      "cat '${input}' > '${dir}/cat_over.out'"
+  done
 
   # GNU time measures the process it starts, so it starts the tool itself.
   rss_tool="$(cd "${dir}" && /usr/bin/time -v "${exe}" < answer 2>&1 >/dev/null |
               awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')"
-  rss_cat="$(/usr/bin/time -v cat "${input}" 2>&1 >"${dir}/cat.out" |
-             awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')"
+  rss_floor="$(/usr/bin/time -v "${floor}" "${input}" "${dir}/floor.out" 2>&1 |
+               awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')"
   out_bytes="$(stat -c %s "${dir}/12345.exf")"
+  rm -f "${dir}/12345.exf" "${dir}/floor.out" "${dir}/cat.out" "${dir}/cat_over.out"
 
-  python3 - "${dir}/hyperfine.json" "${size}" "${bytes}" "${out_bytes}" \
-      "${rss_tool}" "${rss_cat}" >> "${summary}" <<'EOF'
-import json, sys
-path, size, in_bytes, out_bytes, rss_tool, rss_cat = sys.argv[1:]
-median = {r["command"].split()[0]: r["median"]
-          for r in json.load(open(path))["results"]}
-tool, cat, dd = median["change_case"], median["cat"], median["dd"]
+  python3 - "${size}" "${bytes}" "${out_bytes}" "${rss_tool}" "${rss_floor}" \
+      "${dir}"/hyperfine.*.json >> "${summary}" <<'PY'
+import json, statistics, sys
+size, in_bytes, out_bytes, rss_tool, rss_floor, *paths = sys.argv[1:]
+# The median of every run of a program, over all rounds.
+times = {}
+for path in paths:
+    for r in json.load(open(path))["results"]:
+        name = " ".join(r["command"].split()[:-2])  # without the size
+        times.setdefault(name, []).extend(r["times"])
+median = {name: statistics.median(t) for name, t in times.items()}
+tool, floor = median["change_case"], median["io_floor"]
+cat, cat_over = median["cat fresh"], median["cat over"]
 baseline = (f"; baseline {median['baseline'] * 1000:.1f} ms, "
             f"change_case / baseline {tool / median['baseline']:.3f}"
             if "baseline" in median else "")
-print(f"{size:>4} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
+print(f"{size:>5} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
-      f"cat {cat * 1000:.1f} ms, dd {dd * 1000:.1f} ms; "
-      f"ratio to cat {tool / cat:.2f}, to dd {tool / dd:.2f}; "
-      f"peak RSS change_case {int(rss_tool) / 1024:.1f} MiB, "
-      f"cat {int(rss_cat) / 1024:.1f} MiB{baseline}")
-EOF
+      f"io_floor {floor * 1000:.1f} ms, cat fresh {cat * 1000:.1f} ms, "
+      f"cat over {cat_over * 1000:.1f} ms; "
+      f"ratio to floor {tool / floor:.2f}, to cat fresh {tool / cat:.2f}; "
+      f"peak RSS change_case {int(rss_tool) / 1024:.2f} MiB, "
+      f"io_floor {int(rss_floor) / 1024:.2f} MiB{baseline}")
+PY
 done
 
 echo
-echo "median wall times (hyperfine, ${runs} runs), peak RSS (GNU time -v):"
+echo "median wall times (hyperfine, ${rounds} rounds of ${runs} runs), peak RSS (GNU time -v):"
 cat "${summary}"

@@ -19,11 +19,14 @@
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
+#include "record_io/line_writer.h"
 
 namespace exfor {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+// Each worker holds one output piece while it converts a file: a smaller
+// one than a single run's keeps many workers within their memory.
+constexpr std::size_t kWorkerPiece = std::size_t{256} << 10;
 
 // --- Paths ------------------------------------------------------------------
 
@@ -509,7 +512,7 @@ class Batch {
       }
       make_output_folder(job);
       std::unique_ptr<OutputFile> output =
-          create_output(platform_, input_name, output_name);
+          create_output(platform_, input_name, output_name, kWorkerPiece);
       InputFile input(std::move(source), input_name);
       DiscardingSink echo;
       NoInput no_input;

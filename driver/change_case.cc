@@ -9,6 +9,7 @@
 #include "driver/pass.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
+#include "record_io/line_writer.h"
 
 namespace exfor {
 
@@ -32,7 +33,7 @@ int CONV_MAIN(Platform& platform) {
     }
     std::string report = "change_case: ";
     report += failure.what();
-    report += "\r\n";
+    report += kLineEnd;
     platform.error_output().write(report.data(), report.size());
     return 1;
   }

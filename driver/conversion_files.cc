@@ -47,7 +47,8 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
 
 std::unique_ptr<OutputFile> create_output(Platform& platform,
                                           const std::string& input_name,
-                                          const std::string& output_name) {
+                                          const std::string& output_name,
+                                          std::size_t piece) {
   if (input_name == output_name ||
       platform.same_file(input_name, output_name)) {
     throw Failure(FailureKind::bad_name, input_name,
@@ -62,7 +63,7 @@ std::unique_ptr<OutputFile> create_output(Platform& platform,
     throw Failure(FailureKind::open_failed, output_name,
                   "cannot create the output file (" + reason + ")");
   }
-  return std::make_unique<OutputFile>(std::move(sink), output_name);
+  return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
 
 ConversionFiles open_conversion_files(Platform& platform,

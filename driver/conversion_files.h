@@ -38,11 +38,12 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
 
 /// Refuses an `output_name` that is the input file itself or fails
 /// check_output_name, then creates the temporary output beside
-/// `output_name` with the permission bits of `input_name`. Throws a Failure,
-/// having created and changed nothing, when one of these steps fails.
-std::unique_ptr<OutputFile> create_output(Platform& platform,
-                                          const std::string& input_name,
-                                          const std::string& output_name);
+/// `output_name` with the permission bits of `input_name`, written in
+/// pieces of `piece` bytes. Throws a Failure, having created and changed
+/// nothing, when one of these steps fails.
+std::unique_ptr<OutputFile> create_output(
+    Platform& platform, const std::string& input_name,
+    const std::string& output_name, std::size_t piece = OutputFile::kPiece);
 
 /// open_input, then create_output: nothing is touched for a run that cannot
 /// read its input. Names are used as given. Each of the three is safe to

@@ -96,15 +96,7 @@ std::string_view last_identification(const OutputLayout& layout) {
 void write_line(OutputLayout& layout, OutputFile& output,
                 std::string_view line) {
   output.write_line(line);
-  layout.last_identification_size = 0;
-  if (line.size() > static_cast<std::size_t>(kTextEnd)) {
-    const std::string_view identification =
-        line.substr(static_cast<std::size_t>(kTextEnd),
-                    layout.last_identification.size());
-    identification.copy(layout.last_identification.data(),
-                        identification.size());
-    layout.last_identification_size = identification.size();
-  }
+  note_copied(layout, line);
 }
 
 /// `line` padded with blanks to column 66 and followed by `identification`.
@@ -135,7 +127,20 @@ void start_subentry(OutputLayout& layout) {
 void note_endbib(OutputLayout& layout) { layout.endbib_next = true; }
 
 bool copied_records_need_change(const OutputLayout& layout) {
-  return layout.in_subentry && layout.added > 0;
+  return layout.bib_next || layout.endbib_next ||
+         (layout.in_subentry && layout.added > 0);
+}
+
+void note_copied(OutputLayout& layout, std::string_view line) {
+  layout.last_identification_size = 0;
+  if (line.size() > static_cast<std::size_t>(kTextEnd)) {
+    const std::string_view identification =
+        line.substr(static_cast<std::size_t>(kTextEnd),
+                    layout.last_identification.size());
+    identification.copy(layout.last_identification.data(),
+                        identification.size());
+    layout.last_identification_size = identification.size();
+  }
 }
 
 bool is_dated_nosubent(std::string_view line) {

@@ -48,12 +48,16 @@ void start_subentry(OutputLayout& layout);
 void note_endbib(OutputLayout& layout);
 
 /// True while the records of the copied section must still pass through
-/// write_input_record (renumbered sequence numbers, the ENDSUBENT count).
+/// write_input_record (renumbered sequence numbers, the ENDSUBENT count, or
+/// the BIB or ENDBIB record next).
 /// A NOSUBENT record that write_input_record dates is changed whatever this
 /// says.
 bool copied_records_need_change(const OutputLayout& layout);
 /// True when write_input_record would write `record` other than as read.
 bool is_dated_nosubent(std::string_view line);
+/// Notes `line` as the record written last, for one that reached the output
+/// as read without write_input_record (a copied section moved in bulk).
+void note_copied(OutputLayout& layout, std::string_view line);
 
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with

@@ -3,6 +3,7 @@
 
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
+#include "record_io/line_writer.h"
 
 namespace exfor {
 namespace {
@@ -14,8 +15,8 @@ constexpr std::size_t kNameField = 80;
 void tell_why(Platform& platform, Console& console, const std::string& name,
               const std::string& reason) {
   console.flush();
-  const std::string line =
-      "change_case: cannot open " + name + ": " + reason + "\r\n";
+  std::string line = "change_case: cannot open " + name + ": " + reason;
+  line += kLineEnd;
   platform.error_output().write(line.data(), line.size());
 }
 

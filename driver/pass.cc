@@ -42,6 +42,31 @@ void note_endentry(PassState& state) {
   if (state.RECORD.columns_equal(1, "ENDENT")) state.ENDENTRY_SEEN = 1;
 }
 
+/// True for a record of a copied section that its cycle would only write as
+/// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
+/// the subentry's layout) or a dated NOSUBENT record (its date is widened).
+bool copied_as_read(std::string_view line) {
+  const std::string_view keyword = line.substr(0, 6);
+  return keyword != "SUBENT" && keyword != "ENDENT" && keyword != "ENDSUB" &&
+         !(line[0] == 'N' && is_dated_nosubent(line));
+}
+
+/// Before the next read of a copied section: moves the records that would
+/// only be read and written again straight to the output, leaving the buffer
+/// as their cycles would.
+void copy_in_bulk(PassContext& pass) {
+  PassState& state = pass.state;
+  if (state.HOLD_COUNT > 1 || state.AFTER_ENDBIB == 0 ||
+      copied_records_need_change(state)) {
+    return;
+  }
+  if (copy_plain_records(pass.input, pass.output, state.RECORD,
+                         copied_as_read) > 0) {
+    note_copied(state.output_layout, state.RECORD.text());
+    state.HOLD_COUNT = 0;
+  }
+}
+
 }  // namespace
 
 void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
@@ -68,6 +93,7 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   }
   while (input_goes_on) {
     note_endentry(state);
+    copy_in_bulk(pass);
     if (state.HOLD_COUNT <= 1 &&
         READ_RECORD(input, state.RECORD) == ReadOutcome::end_of_file) {
       break;

@@ -9,8 +9,8 @@ namespace exfor {
 namespace {
 
 constexpr std::size_t kLineWidth = 80;
-constexpr std::size_t kFlushSize = std::size_t{1} << 16;
-constexpr std::string_view kLineEnd = "\r\n";
+// The dialogue is short; a long echo is passed on in pieces of this size.
+constexpr std::size_t kPiece = std::size_t{1} << 16;
 constexpr const char* kInputName = "standard input";
 constexpr const char* kOutputName = "standard output";
 
@@ -83,17 +83,17 @@ std::string lay_out_console_lines(std::initializer_list<ConsoleItem> items) {
 
 Console::Console(ByteSource& input, ByteSink& output)
     : input_source_(input),
+      output_sink_(output),
       input_(input, LineReader::Mode::console),
-      output_(output) {}
+      output_(output, kPiece) {}
 
 Console::~Console() {
   // What the dialogue showed must stay visible even on the way out.
-  if (!buffer_.empty()) output_.write(buffer_.data(), buffer_.size());
+  output_.pass_on_all();
 }
 
 void Console::CONSOLE_LINE(std::initializer_list<ConsoleItem> items) {
-  buffer_.append(lay_out_console_lines(items));
-  if (buffer_.size() >= kFlushSize) flush();
+  if (!output_.write(lay_out_console_lines(items))) fail_write();
 }
 
 std::string Console::READ_CONSOLE_LINE() {
@@ -120,22 +120,18 @@ std::string Console::READ_CONSOLE_LINE() {
 }
 
 void Console::write_line(std::string_view text) {
-  buffer_.append(text);
-  buffer_.append(kLineEnd);
-  if (buffer_.size() >= kFlushSize) flush();
+  if (!output_.write_line(text)) fail_write();
 }
 
 void Console::flush() {
-  if (buffer_.empty()) return;
-  const bool written = output_.write(buffer_.data(), buffer_.size());
-  buffer_.clear();
-  if (!written) {
-    const std::string reason = output_.error_reason();
-    throw Failure(FailureKind::write_error, kOutputName,
-                  reason.empty()
-                      ? "cannot write console output"
-                      : "cannot write console output (" + reason + ")");
-  }
+  if (!output_.pass_on_all()) fail_write();
+}
+
+void Console::fail_write() const {
+  const std::string reason = output_sink_.error_reason();
+  throw Failure(FailureKind::write_error, kOutputName,
+                reason.empty() ? "cannot write console output"
+                               : "cannot write console output (" + reason + ")");
 }
 
 void ECHO_RECORD(Console& console, const Record& record) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "record_io/files.h"
+#include "record_io/line_writer.h"
 #include "record_io/platform.h"
 #include "record_io/record.h"
 
@@ -75,10 +76,12 @@ class Console {
   void flush();
 
  private:
+  [[noreturn]] void fail_write() const;
+
   ByteSource& input_source_;
+  ByteSink& output_sink_;
   LineReader input_;
-  ByteSink& output_;
-  std::string buffer_;
+  LineWriter output_;
 };
 
 /// Shows all 80 columns of `record` as one console line, code 0 included.

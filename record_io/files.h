@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "record_io/line_reader.h"
+#include "record_io/line_writer.h"
 #include "record_io/platform.h"
 
 namespace exfor {
@@ -26,12 +27,16 @@ class InputFile {
   LineReader lines_;
 };
 
-/// The output file, created new; writes are buffered. With a sink from
-/// Platform::create_replacement the file appears under its name only at a
-/// successful close(), whole.
+/// The output file, created new; writes are buffered and passed on in
+/// pieces of `piece` bytes (kPiece unless the caller is short of memory).
+/// With a sink from Platform::create_replacement the file appears under its
+/// name only at a successful close(), whole.
 class OutputFile {
  public:
-  OutputFile(std::unique_ptr<ByteSink> sink, std::string name);
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+  OutputFile(std::unique_ptr<ByteSink> sink, std::string name,
+             std::size_t piece = kPiece);
   /// Without a close() the buffered lines are passed on but the sink is
   /// dropped unclosed: a replacement sink then removes its temporary file.
   ~OutputFile();
@@ -40,9 +45,11 @@ class OutputFile {
 
   const std::string& name() const { return name_; }
   /// Writes `text` followed by carriage return and line feed.
-  void write_line(std::string_view text);
+  void write_line(std::string_view text) {
+    if (closed_ || !lines_.write_line(text)) fail_write();
+  }
   /// The number of bytes written so far: where the next line starts.
-  std::uint64_t position() const { return flushed_ + buffer_.size(); }
+  std::uint64_t position() const { return lines_.position(); }
   /// Overwrites bytes written earlier from `offset` on, in the buffer while
   /// they are still there, else in the file; throws a write_error Failure
   /// when that fails or the bytes were never written.
@@ -52,13 +59,14 @@ class OutputFile {
   void close();
 
  private:
-  void flush();
+  /// Throws the write_error Failure for a write_line() that failed.
+  [[noreturn]] void fail_write() const;
+  /// Throws a write_error Failure with the system's reason, if it gave one.
   [[noreturn]] void fail() const;
 
   std::unique_ptr<ByteSink> sink_;
   std::string name_;
-  std::string buffer_;
-  std::uint64_t flushed_ = 0;  // bytes passed on to the sink
+  LineWriter lines_;
   bool closed_ = false;
 };
 

@@ -9,7 +9,6 @@ namespace exfor {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
 
 // Most bytes of a line that spans refills worth keeping: beyond limit + 2
 // the line is too long whether or not it ends in a carriage return, so the
@@ -25,16 +24,13 @@ void append_capped(std::string& to, const char* data, std::size_t size,
   to.append(data, std::min(size, cap - to.size()));
 }
 
-bool is_end_of_file_mark(std::string_view line) {
-  return line.size() == 1 && line.front() == kEndOfFileMark;
-}
-
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, Mode mode)
     : source_(source), buffer_(new char[kBufferSize]), mode_(mode) {}
 
-LineReader::Result LineReader::next(std::string_view& line, std::size_t limit) {
+LineReader::Result LineReader::next_slowly(std::string_view& line,
+                                           std::size_t limit) {
   if (finished_) return Result::end_of_file;
   const Result result = read_line(line, limit);
   if (result != Result::line || !is_end_of_file_mark(line)) return result;

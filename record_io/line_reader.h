@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,13 +32,47 @@ class LineReader {
 
   /// Delivers the next line in `line`, valid until the next call. A line of
   /// more than `limit` characters gives too_long.
-  Result next(std::string_view& line, std::size_t limit);
+  Result next(std::string_view& line, std::size_t limit) {
+    if (!peek_buffered(line, limit)) return next_slowly(line, limit);
+    take(line);
+    return Result::line;
+  }
+
+  /// The common case of next(), without reading on: true, with the next line
+  /// in `line`, when that line lies whole in the buffer, has at most `limit`
+  /// characters and is not the end-of-file mark. Every other case is left to
+  /// next(). The line is not taken yet.
+  bool peek_buffered(std::string_view& line, std::size_t limit) const {
+    if (finished_) return false;
+    const char* start = buffer_.get() + begin_;
+    const auto* feed =
+        static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    if (feed == nullptr) return false;
+    auto size = static_cast<std::size_t>(feed - start);
+    if (size > 0 && feed[-1] == '\r') --size;
+    line = std::string_view(start, size);
+    return size <= limit && !is_end_of_file_mark(line);
+  }
+
+  /// Takes the line that peek_buffered() just gave, with its line end.
+  void take(std::string_view line) {
+    const char* after = line.data() + line.size();
+    begin_ = static_cast<std::size_t>(after - buffer_.get()) +
+             (*after == '\r' ? 2 : 1);
+    line_number_ += 1;
+  }
 
   /// The 1-based number of the line that the last call reached; after
   /// text_after_end, the line of the end-of-file mark.
   std::int64_t line_number() const { return line_number_; }
 
  private:
+  static constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
+  static bool is_end_of_file_mark(std::string_view line) {
+    return line.size() == 1 && line.front() == kEndOfFileMark;
+  }
+
+  Result next_slowly(std::string_view& line, std::size_t limit);
   Result read_line(std::string_view& line, std::size_t limit);
 
   ByteSource& source_;

@@ -5,7 +5,7 @@
 
 namespace exfor {
 
-ReadOutcome READ_RECORD(InputFile& input, Record& record) {
+ReadOutcome read_record_slowly(InputFile& input, Record& record) {
   std::string_view line;
   LineReader& lines = input.lines();
   switch (lines.next(line, Record::kColumns)) {
@@ -29,10 +29,6 @@ ReadOutcome READ_RECORD(InputFile& input, Record& record) {
                 reason.empty() ? "cannot read input file"
                                : "cannot read input file (" + reason + ")",
                 lines.line_number());
-}
-
-void WRITE_RECORD(OutputFile& output, const Record& record) {
-  output.write_line(record.text());
 }
 
 }  // namespace exfor

@@ -1,6 +1,8 @@
 // The conversion pass run in memory.
 #include "testing/pass_run.h"
 
+#include <utility>
+
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
@@ -14,10 +16,10 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
   StringSource console_input("");
   PassRun run;
   {
-    InputFile in(
-        std::make_unique<StringSource>(std::string(input), faults.read_chunk,
-                                       faults.read_fail_after),
-        std::string(kPassInputName));
+    auto source = std::make_unique<StringSource>(
+        std::string(input), faults.read_chunk, faults.read_fail_after);
+    const StringSource& served = *source;
+    InputFile in(std::move(source), std::string(kPassInputName));
     OutputFile out(
         std::make_unique<ForwardingSink>(output, faults.write_fail_after),
         std::string(kPassOutputName));
@@ -28,6 +30,7 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
     } catch (const Failure& failure) {
       run.failure = failure;
     }
+    run.input_read = served.served();
   }
   run.output = output.text();
   run.console = console_output.text();

@@ -39,6 +39,7 @@ struct PassRun {
   std::string output;              // the bytes that reached the output file
   std::string console;             // the bytes of the echo
   std::optional<Failure> failure;  // set when the pass threw a Failure
+  std::size_t input_read = 0;      // the bytes the pass took from the input
 };
 
 /// Where the run's streams go wrong; every field at its default is a run

@@ -22,6 +22,9 @@ class StringSource : public ByteSource {
   IoStatus read(char* buffer, std::size_t capacity,
                 std::size_t& count) override;
 
+  /// The bytes served so far.
+  std::size_t served() const { return position_; }
+
  private:
   std::string text_;
   std::size_t chunk_;

@@ -25,8 +25,8 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
       {"head of a cycle while copying",
        {"SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
        4,
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "DATA"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "DATA"}},
       {"record after SUBENT",
        {"ENTRY", "SUBENT", "BIB"},
        2,
@@ -38,7 +38,8 @@ TEST(PassErrorsTest, ReadErrorAnywhereIsAFailure) {
       {"look-ahead read of a HISTORY block, before its stamp",
        {"SUBENT", "BIB", "HISTORY    (770101)", "ENDBIB"},
        3,
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTORY    (19770101)"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "HISTORY    (19770101)"}},
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +95,7 @@ TEST(PassErrorsTest, LineOver80CharactersIsAFailureNamingTheLine) {
 // and the failing one comes while records are being copied.
 std::string long_entry() {
   std::string input = input_lines({"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA"});
-  for (int i = 0; i < 40000; ++i) input += " 1.0        2.0        3.0\n";
+  for (int i = 0; i < 100000; ++i) input += " 1.0        2.0        3.0\n";
   return input;
 }
 
@@ -102,18 +103,31 @@ TEST(PassErrorsTest, WriteErrorWhileCopyingIsAFailureAndKeepsWhatWasWritten) {
   const std::string input = long_entry();
   const PassRun complete = run_pass(input);
   ASSERT_FALSE(complete.failure);
-  ASSERT_GT(complete.output.size(), 1000000u);
+  ASSERT_GT(complete.output.size(), 2500000u);
 
   PassFaults faults;
-  faults.write_fail_after = 600000;
+  faults.write_fail_after = 1500000;
   const PassRun run = run_pass(input, faults);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(FailureKind::write_error, run.failure->kind());
   EXPECT_EQ("12345.exf", run.failure->file());
   // What reached the file is the start of the complete output, without the
   // closing ENDENTRY record.
-  EXPECT_LE(run.output.size(), 600000u);
+  EXPECT_GT(run.output.size(), 0u);
+  EXPECT_LE(run.output.size(), 1500000u);
   EXPECT_EQ(complete.output.substr(0, run.output.size()), run.output);
+}
+
+TEST(PassErrorsTest, WriteErrorEndsThePassAtTheWriteThatFails) {
+  const std::string input = long_entry();
+  PassFaults faults;
+  faults.write_fail_after = 1500000;
+  const PassRun run = run_pass(input, faults);
+  ASSERT_TRUE(run.failure);
+  EXPECT_EQ(FailureKind::write_error, run.failure->kind());
+  // The second piece of output fails, at about 2 MiB of the 2.8 MB that the
+  // whole run would write: the pass stops there instead of reading on.
+  EXPECT_LT(run.input_read, input.size() * 9 / 10);
 }
 
 TEST(PassErrorsTest, WriteErrorOfTheLastRecordsIsAFailure) {

@@ -163,6 +163,41 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
   });
 }
 
+// A later subentry adds no record, so its copied section goes out as read,
+// but for the records that still need their own cycle.
+TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
+  const std::vector<std::string_view> before = {
+      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
+      "ENDBIB", "DATA"};
+  const std::vector<std::string_view> written = {
+      kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
+      "SUBENT    C   12345002   20260703", "BIB", "ENDBIB", "DATA"};
+  const std::string numbered =
+      std::string(" 1.0        2.0").append(51, ' ') + "12345002000030";
+  std::vector<FlowCase> cases = {
+      // The ENDENTRY record met before the end counts: none is added.
+      {"records with an identification keep it; ENDENTRY is met",
+       {" 1.0        2.0", numbered, "ENDSUBENT", "ENDENTRY",
+        "ENTRY            12346"},
+       {" 1.0        2.0", numbered, "ENDSUBENT", "ENDENTRY",
+        "ENTRY            12346"}},
+      {"SUBENT only in capitals ends copy mode",
+       {"Subent        12345003", "TITLE      KEPT", "SUBENT        12345003",
+        "BIB", "TITLE      LOWERED", "ENDBIB"},
+       {"Subent        12345003", "TITLE      KEPT",
+        "SUBENT    C   12345003   20260703", "BIB", "TITLE      Lowered",
+        "ENDBIB", "ENDENTRY"}},
+      {"a dated NOSUBENT record gets its century",
+       {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
+       {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
+  };
+  for (FlowCase& c : cases) {
+    c.input.insert(c.input.begin(), before.begin(), before.end());
+    c.output.insert(c.output.begin(), written.begin(), written.end());
+  }
+  expect_output(cases);
+}
+
 TEST(PassFlowTest, SubentriesAndASecondEntry) {
   expect_output({
       {"subentry numbers kept; NOSUBENT takes no number",
@@ -280,6 +315,32 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   const std::string echo4 = buffer_columns("REFERENCE  (J,1,1956)", echo3);
   const std::string echo5 = buffer_columns("HISTORY    (770101)", echo4);
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
+}
+
+// The records of a copied section pass through the buffer like any other:
+// what they leave behind shows in the echo of the next subentry. (The
+// second subentry adds no record, so its data go out as read.)
+TEST(PassFlowTest, CopiedRecordsStayBehindInTheBuffer) {
+  const std::string data(80, '7');
+  const PassRun run = run_pass(input_lines({
+      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
+      "ENDBIB", "DATA", data, " 1.0        2.0", "ENDDATA",
+      "SUBENT        12345003", "BIB", "TITLE      AB", "ENDBIB"}));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines({kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+                          kNewHistory, "ENDBIB",
+                          "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
+                          "DATA", data, " 1.0        2.0", "ENDDATA",
+                          "SUBENT    C   12345003   20260703", "BIB",
+                          "TITLE      Ab", "ENDBIB", "ENDENTRY"}),
+            run.output);
+  std::string buffer = buffer_columns(data);
+  for (std::string_view record :
+       {" 1.0        2.0", "ENDDATA", "SUBENT        12345003", "BIB",
+        "TITLE      Ab ", "ENDBIB"}) {
+    buffer = buffer_columns(record, buffer);
+  }
+  EXPECT_EQ(output_lines({buffer}), run.console);
 }
 
 // Serves a long entry piece by piece and notes how much output had reached

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record_io/files.h"
 #include "testing/files.h"
 #include "testing/pass_run.h"
 
@@ -96,7 +97,8 @@ TEST(PassLayoutTest, CountsOfTheFirstSubentryCountTheAddedRecords) {
 // The BIB record is corrected where it was written: in the output buffer
 // while it is there, else in the file, whatever the size of the section.
 TEST(PassLayoutTest, BibRecordIsCorrectedAfterALongSection) {
-  for (const int records : {10, 8000}) {
+  // 100000 records push the BIB record out of the buffer (one piece).
+  for (const int records : {10, 100000}) {
     SCOPED_TRACE(records);
     std::string input = "SUBENT\nBIB                  2" +
             std::string(11 - std::to_string(records).size(), ' ') +
@@ -111,6 +113,7 @@ TEST(PassLayoutTest, BibRecordIsCorrectedAfterALongSection) {
         std::to_string(records + 1) + "\r\n";
     const std::size_t bib = run.output.find("\r\nBIB ") + 2;
     EXPECT_EQ(expected_bib, run.output.substr(bib, expected_bib.size()));
+    EXPECT_EQ(records > 10, run.output.size() > OutputFile::kPiece);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record_io/failure.h"
+#include "record_io/line_writer.h"
 #include "testing/string_io.h"
 
 namespace exfor {
@@ -298,7 +299,7 @@ TEST(OutputFile, WriteErrorsAreReported) {
     StringSink sink;
     OutputFile output(forward_to(sink, 1000), "out.exf");
     EXPECT_THROW(
-        for (int i = 0; i < 10000; ++i) output.write_line(std::string(78, 'x')),
+        for (int i = 0; i < 20000; ++i) output.write_line(std::string(78, 'x')),
         Failure);
   }
   {
@@ -341,6 +342,163 @@ TEST(OutputFile, LargeOutputArrivesInOrder) {
     output.close();
   }
   EXPECT_EQ(sink.text(), expected);
+}
+
+// A correction may fall in the file, in the buffer, or across the end of the
+// piece already passed on.
+TEST(OutputFile, PatchesWhatWasWrittenWhereverItIs) {
+  const std::size_t piece = OutputFile::kPiece;
+  struct Case {
+    const char* name;
+    std::uint64_t offset;
+  };
+  const Case cases[] = {
+      {"in the file", 10},
+      {"across the end of the first piece", piece - 3},
+      {"in the buffer", piece + 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSink sink;
+    std::string expected;
+    OutputFile output(forward_to(sink), "out.exf");
+    const std::string line(78, 'x');
+    while (expected.size() < piece + 100) {
+      output.write_line(line);
+      expected += line + "\r\n";
+    }
+    output.patch(c.offset, "123456");
+    expected.replace(c.offset, 6, "123456");
+    output.close();
+    EXPECT_EQ(sink.text(), expected);
+  }
+}
+
+// Keeps every write apart, to show where the pieces were cut; with
+// `fail_at` > 0 that write (counted from 1) and every later one fail.
+class PieceSink : public ByteSink {
+ public:
+  explicit PieceSink(std::size_t fail_at = 0) : fail_at_(fail_at) {}
+  bool write(const char* data, std::size_t size) override {
+    writes.emplace_back(data, size);
+    return fail_at_ == 0 || writes.size() < fail_at_;
+  }
+  bool close() override { return true; }
+
+  std::vector<std::string> writes;
+
+ private:
+  std::size_t fail_at_;
+};
+
+TEST(LineWriter, PassesOnWholePiecesAndTheRestAtTheEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> writes;  // with pieces of 8 bytes
+  };
+  const Case cases[] = {
+      {"less than a piece waits for the end", {"ab"}, {"ab\r\n"}},
+      {"a line that fills the piece exactly", {"abcdef"}, {"abcdef\r\n"}},
+      {"a line end cut by the piece", {"abcd", "efg"}, {"abcd\r\nef", "g\r\n"}},
+      {"a line longer than two pieces",
+       {"0123456789abcdefghij"},
+       {"01234567", "89abcdef", "ghij\r\n"}},
+      {"empty lines", {"", "", "", "", ""}, {"\r\n\r\n\r\n\r\n", "\r\n"}},
+      {"nothing written", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PieceSink sink;
+    LineWriter writer(sink, 8);
+    std::uint64_t position = 0;
+    for (const std::string& line : c.lines) {
+      ASSERT_TRUE(writer.write_line(line));
+      position += line.size() + 2;
+      // The buffer holds exactly what the sink has not been given yet.
+      EXPECT_EQ(writer.position(), position);
+      EXPECT_EQ(writer.passed_on() % 8, 0u);
+      EXPECT_EQ(writer.passed_on() + writer.pending(), position);
+    }
+    ASSERT_TRUE(writer.pass_on_all());
+    EXPECT_EQ(sink.writes, c.writes);
+    EXPECT_EQ(writer.passed_on(), position);
+  }
+}
+
+TEST(LineWriter, AFailedPieceIsReportedAndWhatWasHeldDropped) {
+  PieceSink sink(2);
+  LineWriter writer(sink, 8);
+  EXPECT_TRUE(writer.write_line("abcdefgh"));  // the first piece is taken
+  EXPECT_FALSE(writer.write_line("ijklmnopqr"));
+  EXPECT_EQ(writer.pending(), 0u);
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{"abcdefgh", "\r\nijklmn"}));
+}
+
+TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t chunk;
+    std::int64_t copied;
+    std::string next;  // what READ_RECORD gives after the copy, "" at the end
+  };
+  const std::string x81(81, 'x');
+  // Each text follows a first record that fills the read buffer.
+  const Case cases[] = {
+      {"up to a record left to its cycle", "DATA  1\n 1.0  2.0\nCYCLE  x\n", 64,
+       2, "CYCLE  x"},
+      {"up to a record shorter than six", "123456\n12345\n", 64, 1, "12345"},
+      {"up to the end-of-file mark", "ABCDEF\n\x1a\n\n", 64, 1, ""},
+      {"up to a line longer than 80", "ABCDEF\n" + x81 + "\n", 64, 1, "too long"},
+      {"up to a line the read buffer holds in part", "ABCDEFG\nHIJKLMN\n", 20,
+       1, "HIJKLMN"},
+      {"shorter records keep the longer ones behind",
+       "AAAAAAAAAAAA\r\nBBBBBBB\r\nCCCCCC\r\n", 64, 3, ""},
+      {"longer and shorter records in turn",
+       "AAAAAAAAAAAAAAAA\nBBBBBBB\nCCCCCCCCCCCC\nDDDDDD\nEEEEEEEEE\nFFFFFFFFF\n"
+       "GGGGGGGGGGGGGG\n",
+       4096, 7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "FIRST LINE\n" + c.text;
+    InputFile input = input_of(text, c.chunk);
+    Record record;
+    READ_RECORD(input, record);  // fills the read buffer
+    Record expected = record;
+    std::string expected_output(record.text());
+    expected_output += "\r\n";
+    StringSink sink;
+    OutputFile output(forward_to(sink), "out.exf");
+    output.write_line(record.text());
+
+    const auto plain = [](std::string_view line) {
+      return line.substr(0, 5) != "CYCLE";
+    };
+    EXPECT_EQ(copy_plain_records(input, output, record, plain), c.copied);
+    EXPECT_EQ(input.lines().line_number(), 1 + c.copied);
+    // The buffer holds what loading the copied records one by one leaves.
+    InputFile again = input_of(text);
+    READ_RECORD(again, expected);
+    for (std::int64_t i = 0; i < c.copied; ++i) {
+      READ_RECORD(again, expected);
+      (expected_output += expected.text()) += "\r\n";
+    }
+    EXPECT_EQ(record.all_columns(), expected.all_columns());
+    EXPECT_EQ(record.RECORD_LEN(), expected.RECORD_LEN());
+    output.close();
+    EXPECT_EQ(sink.text(), expected_output);
+
+    if (c.next == "too long") {
+      EXPECT_THROW(READ_RECORD(input, record), Failure);
+    } else if (c.next.empty()) {
+      EXPECT_EQ(READ_RECORD(input, record), ReadOutcome::end_of_file);
+    } else {
+      ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
+      EXPECT_EQ(record.text(), c.next);
+    }
+  }
 }
 
 }  // namespace
