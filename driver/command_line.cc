@@ -55,8 +55,7 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       "named and every .txt and .x4 file in the folders named.",
       "change_case");
   app.add_option("PATH", options.paths,
-                 "Files to convert, and folders walked for files to convert")
-      ->required();
+                 "Files to convert, and folders walked for files to convert");
   app.add_option("--ext", extensions,
                  "Extensions taken in folders, from the first \".\" of the "
                  "file name (default .txt,.x4)")
@@ -86,6 +85,9 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
 
   try {
     app.parse(argc, argv);
+    // Checked here rather than by CLI11, which would report a missing PATH
+    // before an unknown option that the user has mistyped.
+    if (options.paths.empty()) throw CLI::RequiredError("PATH");
     if (app.count("--ext") > 0) {
       options.extensions.clear();
       std::istringstream list(extensions);
