@@ -13,7 +13,6 @@ enum class FailureKind {
   write_error,     // writing a file or the console failed
   line_too_long,   // an input line holds more than 80 characters
   open_failed,     // opening or creating a file failed
-  remove_failed,   // an old output file could not be removed
   bad_name,        // a file name the tool cannot use
   text_after_end,  // text follows the end-of-file mark of the input
 };
