@@ -34,10 +34,6 @@ bool is_separator(char c, PathStyle style) {
   return c == '/' || (style == PathStyle::windows && c == '\\');
 }
 
-char separator(PathStyle style) {
-  return style == PathStyle::windows ? '\\' : '/';
-}
-
 std::string join(const std::string& folder, const std::string& name,
                  PathStyle style) {
   // Names found in the current folder are shown without "./" in front.
@@ -51,10 +47,8 @@ std::string join(const std::string& folder, const std::string& name,
 
 /// The part of the file name from its first "." on ("" when it has none).
 std::string_view extension(std::string_view path, PathStyle style) {
-  std::string_view name = path;
-  name.remove_prefix(file_name_start(path, style));
-  const std::size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  const std::size_t dot = first_dot(path, style);
+  return dot == std::string_view::npos ? std::string_view() : path.substr(dot);
 }
 
 /// Output names are compared as the file system compares them.

@@ -24,16 +24,15 @@ bool is_complete(std::string_view typed, PathStyle style) {
   return false;
 }
 
+}  // namespace
+
 char separator(PathStyle style) {
   return style == PathStyle::windows ? '\\' : '/';
 }
 
-/// The position of the first "." of the file-name part; npos when none.
 std::size_t first_dot(std::string_view name, PathStyle style) {
   return name.find('.', file_name_start(name, style));
 }
-
-}  // namespace
 
 std::size_t file_name_start(std::string_view name, PathStyle style) {
   const std::size_t last = style == PathStyle::windows

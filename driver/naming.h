@@ -24,6 +24,13 @@ struct InputNaming {
 /// the folder part never count in the naming rules.
 std::size_t file_name_start(std::string_view name, PathStyle style);
 
+/// The position of the first "." of the file-name part of `name`; npos when
+/// it holds none.
+std::size_t first_dot(std::string_view name, PathStyle style);
+
+/// The separator that names are joined with: "\" on Windows, else "/".
+char separator(PathStyle style);
+
 /// Builds the input name from `typed` (relative names are put behind
 /// `directory` and the separator; with no directory they are used as typed),
 /// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM.
