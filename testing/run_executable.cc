@@ -99,9 +99,16 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }
-    if (options.unprivileged && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-         ::setuid(65534) != 0)) {
+    if (options.unprivileged && ::geteuid() == 0) {
+      // The executable is opened while still root: the build folder may lie
+      // below one that the ordinary user cannot enter (a private temporary
+      // folder, say).
+      const int exe_fd = ::open(exe.c_str(), O_RDONLY | O_CLOEXEC);
+      if (exe_fd < 0 || ::setgroups(0, nullptr) != 0 ||
+          ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        ::_exit(127);
+      }
+      ::fexecve(exe_fd, argv.data(), environ);
       ::_exit(127);
     }
     ::execv(exe.c_str(), argv.data());
