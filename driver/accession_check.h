@@ -16,7 +16,9 @@ struct AccessionCheck {
   /// ENTRY record first.
   std::string entry_accession;
 
-  bool warns() const { return name_not_alphanumeric || !entry_accession.empty(); }
+  bool warns() const {
+    return name_not_alphanumeric || !entry_accession.empty();
+  }
 };
 
 /// Checks `ACC_NUM`, taken from the file name, against itself and the

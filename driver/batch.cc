@@ -529,7 +529,8 @@ class Batch {
       }
       // A warning names a converted file whose accession number may be
       // wrong; it is kept under -q, as failures are.
-      const AccessionCheck check = check_accession(ACC_NUM, report.first_record);
+      const AccessionCheck check =
+          check_accession(ACC_NUM, report.first_record);
       if (check.warns()) {
         reporter_.error_line(accession_warning(input_name, ACC_NUM, check));
       }

@@ -21,8 +21,7 @@ struct BatchOptions {
   unsigned jobs = 0;          // 0: one per processor
   bool force = false;         // convert files in the new conventions too
   bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
-  bool quiet = false;  // no progress line, notices or summary, but the
-                       // count of skipped files
+  bool quiet = false;         // only failures, warnings and a skip count
 };
 
 /// Converts every file that `options` names. Returns the exit status: 0 when

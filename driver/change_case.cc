@@ -26,9 +26,9 @@ int CONV_MAIN(Platform& platform) {
     const AccessionCheck check =
         check_accession(files.ACC_NUM, report.first_record);
     if (check.warns()) {
-      std::string warning = "change_case: " +
-                            accession_warning(files.input->name(),
-                                              files.ACC_NUM, check);
+      std::string warning =
+          "change_case: " +
+          accession_warning(files.input->name(), files.ACC_NUM, check);
       warning += kLineEnd;
       platform.error_output().write(warning.data(), warning.size());
     }

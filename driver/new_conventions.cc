@@ -15,7 +15,8 @@ std::string_view columns(std::string_view line, std::size_t first,
 }
 
 bool all_digits(std::string_view text, std::size_t count) {
-  return text.size() == count && std::all_of(text.begin(), text.end(), is_digit);
+  return text.size() == count &&
+         std::all_of(text.begin(), text.end(), is_digit);
 }
 
 bool has_eight_digit_entry_date(std::string_view line) {
@@ -23,8 +24,7 @@ bool has_eight_digit_entry_date(std::string_view line) {
 }
 
 bool is_bib(std::string_view line) {
-  return columns(line, 1, 3) == "BIB" &&
-         (line.size() == 3 || line[3] == ' ');
+  return columns(line, 1, 3) == "BIB" && (line.size() == 3 || line[3] == ' ');
 }
 
 bool has_lower_case(std::string_view line) {
@@ -87,7 +87,8 @@ std::optional<NewConventionsVerdict> judge_new_conventions(
     if (mixed_line == 0 && has_lower_case(line)) mixed_line = number;
   }
   if (!section_ended && !all_read) return std::nullopt;
-  if (number == 0) return NewConventionsVerdict{NewConventionsTest::entry_date, 0};
+  if (number == 0)
+    return NewConventionsVerdict{NewConventionsTest::entry_date, 0};
   if (mixed_line == 0) {
     return NewConventionsVerdict{NewConventionsTest::capitals_only, 0};
   }

@@ -69,8 +69,9 @@ void copy_in_bulk(PassContext& pass) {
 
 }  // namespace
 
-PassReport run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date) {
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               Console& console, std::string_view ACC_NUM,
+                               Date date) {
   PassState state;
   PassContext pass{state, input, output, console,
                    FieldValues{ACC_NUM, date, 0}};

@@ -45,7 +45,8 @@ struct PassReport {
 /// Converts `input` into `output`, echoing look-ahead records on `console`,
 /// and closes the output file at the end of the run. Throws a Failure for
 /// every read or write error.
-PassReport run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date);
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               Console& console, std::string_view ACC_NUM,
+                               Date date);
 
 }  // namespace exfor

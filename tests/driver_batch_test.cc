@@ -313,6 +313,65 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_NE(std::string::npos, file.err.find("40 converted")) << file.err;
 }
 
+// The accession number written comes from the name; a warning on standard
+// error tells when it may be wrong, and the dialogue's own lines stay as they
+// were.
+TEST(Batch, AQuestionableAccessionNumberIsWarnedAboutInBothModes) {
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", kOld);
+  write_file(work.path() / "10001_v2.txt", kOld);
+  write_file(work.path() / "10002.txt", kOld);
+  const RunResult plain =
+      run_executable(kChangeCaseExe, work.path(), "10001\n");
+  const RunResult suffixed =
+      run_executable(kChangeCaseExe, work.path(), "10001_v2\n");
+  EXPECT_EQ(0, suffixed.status);
+  EXPECT_EQ("", plain.err);
+  EXPECT_EQ(plain.out, suffixed.out);
+  EXPECT_EQ("change_case: warning: " + (work.path() / "10001_v2.txt").string() +
+                ": its ENTRY record holds the accession number \"10001\", the "
+                "file name gives \"01_v2\", not five letters and digits; "
+                "\"01_v2\" was written\r\n",
+            suffixed.err);
+  EXPECT_NE(
+      std::string::npos,
+      read_file(work.path() / "10001_v2.exf").find("ENTRY     C      01_v2"));
+
+  const RunResult batch =
+      run_with(work.path(), {"-q", "10001.txt", "10002.txt"});
+  EXPECT_EQ(0, batch.status);
+  EXPECT_EQ(
+      "change_case: warning: 10002.txt: its ENTRY record holds the "
+      "accession number \"10001\", the file name gives \"10002\"; "
+      "\"10002\" was written\r\n",
+      batch.err);
+}
+
+// The decision reads at most 1 MB: mixed-case text after a longer section in
+// capitals is not seen, and the file is converted.
+TEST(Batch, TheSkipDecisionReadsAtMostOneMegabyte) {
+  std::string capitals;
+  for (int i = 0; i < 24000; ++i) {  // 1.2 MB
+    capitals += "           THE DATA WERE CORRECTED FOR DEAD TIME\n";
+  }
+  const std::string section_end = "ENDBIB               2\nENDENTRY\n";
+  const std::string start =
+      "ENTRY            10001   20250101\nBIB\nCOMMENT    SEE BELOW\n";
+  const std::string mixed = "           Corrected for dead time\n";
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", start + capitals + mixed + section_end);
+  write_file(work.path() / "10002.txt",
+             with(start, "10001", "10002") + mixed + capitals + section_end);
+  const RunResult run = run_with(work.path(), {"10001.txt", "10002.txt"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(fs::exists(work.path() / "10001.exf"));
+  EXPECT_FALSE(fs::exists(work.path() / "10002.exf"));
+  EXPECT_NE(std::string::npos, run.err.find("1 converted, 1 skipped"))
+      << run.err;
+}
+
 }  // namespace
 }  // namespace exfor::testing
 
