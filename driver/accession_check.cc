@@ -32,18 +32,36 @@ AccessionCheck check_accession(std::string_view ACC_NUM,
   return check;
 }
 
-std::string accession_warning(std::string_view file, std::string_view ACC_NUM,
-                              const AccessionCheck& check) {
-  std::string text = "warning: " + std::string(file) + ": ";
+namespace {
+
+/// Both values: what the warning and the review line share.
+std::string accession_fact(std::string_view ACC_NUM,
+                           const AccessionCheck& check) {
+  std::string text;
   if (check.entry_accession.empty()) {
-    text += "the file name gives the accession number " + quoted(ACC_NUM);
+    text = "the file name gives the accession number " + quoted(ACC_NUM);
   } else {
-    text += "its ENTRY record holds the accession number " +
-            quoted(check.entry_accession) + ", the file name gives " +
-            quoted(ACC_NUM);
+    text = "its ENTRY record holds the accession number " +
+           quoted(check.entry_accession) + ", the file name gives " +
+           quoted(ACC_NUM);
   }
   if (check.name_not_alphanumeric) text += ", not five letters and digits";
-  return text + "; " + quoted(ACC_NUM) + " was written";
+  return text;
+}
+
+}  // namespace
+
+std::string accession_warning(std::string_view file, std::string_view ACC_NUM,
+                              const AccessionCheck& check, bool written) {
+  return "warning: " + std::string(file) + ": " +
+         accession_fact(ACC_NUM, check) + "; " + quoted(ACC_NUM) +
+         (written ? " was written" : " would be written");
+}
+
+std::string accession_review_message(std::string_view ACC_NUM,
+                                     const AccessionCheck& check) {
+  return accession_fact(ACC_NUM, check) + "; the output gets " +
+         quoted(ACC_NUM);
 }
 
 }  // namespace exfor

@@ -27,8 +27,14 @@ AccessionCheck check_accession(std::string_view ACC_NUM,
                                std::string_view first_record);
 
 /// The warning for `file` (without the program name): both values and the
-/// one written.
+/// one written (`written` false: the one that would be written, for a run
+/// that writes nothing).
 std::string accession_warning(std::string_view file, std::string_view ACC_NUM,
-                              const AccessionCheck& check);
+                              const AccessionCheck& check, bool written = true);
+
+/// The same fact for a review line, in words that hold whether the output
+/// is written or not.
+std::string accession_review_message(std::string_view ACC_NUM,
+                                     const AccessionCheck& check);
 
 }  // namespace exfor

@@ -19,6 +19,7 @@
 #include "driver/naming.h"
 #include "driver/new_conventions.h"
 #include "driver/pass.h"
+#include "driver/review.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
@@ -30,6 +31,8 @@ namespace {
 // Each worker holds one output piece while it converts a file: a smaller
 // one than a single run's keeps many workers within their memory.
 constexpr std::size_t kWorkerPiece = std::size_t{256} << 10;
+// A check passes its output on to nothing: a piece that stays in the cache.
+constexpr std::size_t kCheckPiece = std::size_t{64} << 10;
 
 // --- Paths ------------------------------------------------------------------
 
@@ -340,10 +343,14 @@ class PeekedSource : public ByteSource {
   IoStatus ahead_status_ = IoStatus::ok;
 };
 
-/// Takes everything and keeps nothing: the batch shows no echo.
+/// Takes everything and keeps nothing: the batch shows no echo, and a check
+/// writes no output.
 class DiscardingSink : public ByteSink {
  public:
   bool write(const char*, std::size_t) override { return true; }
+  bool write_at(std::uint64_t, const char*, std::size_t) override {
+    return true;
+  }
   bool close() override { return true; }
 };
 
@@ -448,14 +455,16 @@ class Reporter {
 
 class Batch {
  public:
+  /// `review`: where each file's review entries go; none without one.
   Batch(Platform& platform, Folders& folders, const BatchOptions& options,
-        const Plan& plan, Date date, Reporter& reporter)
+        const Plan& plan, Date date, Reporter& reporter, ReviewList* review)
       : platform_(platform),
         folders_(folders),
         options_(options),
         plan_(plan),
         date_(date),
         reporter_(reporter),
+        review_(review),
         made_(new std::atomic<bool>[plan.folder_count()]()) {}
 
   /// Converts every job on `workers` threads; returns when all are done.
@@ -499,6 +508,9 @@ class Batch {
   Outcome convert(const Plan::Job& job) {
     const PathStyle style = platform_.path_style();
     const std::string input_name = input_of(plan_, job, style);
+    // With a review list the entries of the file, warnings and the skip
+    // notice included, go there instead of to standard error.
+    FileReview review;
     try {
       const std::string output_name = output_of(plan_, job, style);
       const std::string ACC_NUM = required_acc_num(input_name, style);
@@ -507,24 +519,43 @@ class Batch {
       if (!options_.force) {
         const NewConventionsVerdict verdict = source->judge_new_conventions();
         if (verdict.is_new()) {
-          if (!options_.quiet) {
+          const std::string reason = new_conventions_reason(verdict);
+          if (review_ != nullptr) {
+            review.add(ReviewKind::skipped_new,
+                       std::max<std::int64_t>(verdict.line, 1),
+                       "already in the new conventions (" + reason +
+                           "); --force converts it");
+            review_->add(input_name, std::move(review.entries()));
+          } else if (!options_.quiet) {
             reporter_.error_line("skipped, already in the new conventions (" +
-                                 new_conventions_reason(verdict) +
+                                 reason +
                                  "; --force converts it): " + input_name);
           }
           return Outcome::skipped;
         }
       }
-      make_output_folder(job);
-      std::unique_ptr<OutputFile> output =
-          create_output(platform_, input_name, output_name, kWorkerPiece);
+      std::unique_ptr<OutputFile> output;
+      if (options_.check) {
+        // The checks of create_output, but nothing is created.
+        check_output(platform_, input_name, output_name);
+        output = std::make_unique<OutputFile>(
+            std::make_unique<DiscardingSink>(), output_name, kCheckPiece);
+      } else {
+        make_output_folder(job);
+        output =
+            create_output(platform_, input_name, output_name, kWorkerPiece);
+      }
       InputFile input(std::move(source), input_name);
       DiscardingSink echo;
       NoInput no_input;
       Console console(no_input, echo);
       const PassReport report =
-          run_conversion_pass(input, *output, console, ACC_NUM, date_);
-      if (options_.verbose) {
+          run_conversion_pass(input, *output, console, ACC_NUM, date_,
+                              review_ != nullptr ? &review : nullptr);
+      if (options_.check) {
+        reporter_.output_line("would convert " + input_name + " -> " +
+                              output_name);
+      } else if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }
       // A warning names a converted file whose accession number may be
@@ -532,10 +563,21 @@ class Batch {
       const AccessionCheck check =
           check_accession(ACC_NUM, report.first_record);
       if (check.warns()) {
-        reporter_.error_line(accession_warning(input_name, ACC_NUM, check));
+        if (review_ != nullptr) {
+          // The accession stands in the ENTRY record, the first one.
+          review.add(ReviewKind::accession, 1,
+                     accession_review_message(ACC_NUM, check));
+        } else {
+          reporter_.error_line(
+              accession_warning(input_name, ACC_NUM, check, !options_.check));
+        }
+      }
+      if (review_ != nullptr) {
+        review_->add(input_name, std::move(review.entries()));
       }
       return Outcome::converted;
     } catch (const std::exception& failure) {
+      // A failed file has no review entries: its failure comes first.
       reporter_.error_line(failure.what());
       return Outcome::failed;
     }
@@ -561,6 +603,7 @@ class Batch {
   const Plan& plan_;
   const Date date_;
   Reporter& reporter_;
+  ReviewList* review_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};
   std::atomic<std::size_t> counts_[3] = {};  // by Outcome
@@ -571,19 +614,76 @@ class Batch {
 };
 
 std::string summary(std::size_t converted, std::size_t skipped,
-                    std::size_t failed, std::uint64_t bytes, double seconds) {
+                    std::size_t failed, std::uint64_t bytes, double seconds,
+                    bool check) {
   char text[160];
   std::snprintf(text, sizeof text,
-                "%zu converted, %zu skipped, %zu failed; %.1f MB in %.2f s",
+                check ? "%zu would be converted, %zu would be skipped, %zu "
+                        "failed; %.1f MB in %.2f s"
+                      : "%zu converted, %zu skipped, %zu failed; %.1f MB in "
+                        "%.2f s",
                 converted, skipped, failed, static_cast<double>(bytes) / 1e6,
                 seconds);
   return text;
 }
 
+/// Where the review list goes: standard output, or a file that replaces the
+/// one of that name only once it is complete.
+class ReviewOutput {
+ public:
+  /// Opens the output of `name` ("-": standard output); false, with the
+  /// error report in `report`, when it cannot be created.
+  bool open(Platform& platform, const std::string& name, std::string& report) {
+    name_ = name;
+    if (name == "-") {
+      sink_ = &platform.console_output();
+      return true;
+    }
+    std::string reason;
+    file_ = platform.create_replacement(name, name, reason);
+    if (!file_) {
+      report = Failure(FailureKind::open_failed, name,
+                       "cannot create the review list (" + reason + ")")
+                   .what();
+      return false;
+    }
+    sink_ = file_.get();
+    return true;
+  }
+
+  /// Writes the list with `line_end`; false, with the report, on failure.
+  bool write(ReviewList& list, std::string_view line_end, std::string& report) {
+    if (list.write(*sink_, line_end) && (!file_ || file_->close())) return true;
+    std::string reason = sink_->error_reason();
+    report = Failure(FailureKind::write_error, name_,
+                     reason.empty()
+                         ? "cannot write the review list"
+                         : "cannot write the review list (" + reason + ")")
+                 .what();
+    return false;
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<ByteSink> file_;
+  ByteSink* sink_ = nullptr;
+};
+
 }  // namespace
 
 int run_batch(Platform& platform, Folders& folders,
               const BatchOptions& options) {
+  // The review list is opened first: a run whose findings could not be
+  // kept is not started.
+  ReviewOutput review_output;
+  ReviewList review;
+  if (options.review) {
+    std::string report;
+    if (!review_output.open(platform, *options.review, report)) {
+      Reporter(platform, false, 0, 0).error_line(report);
+      return 1;
+    }
+  }
   Plan plan;
   Planner(platform, folders, options, plan).make();
   const Date date = options.date ? *options.date : platform.local_date();
@@ -596,14 +696,26 @@ int run_batch(Platform& platform, Folders& folders,
       options.jobs > 0 ? options.jobs : folders.processor_count();
   const unsigned workers = static_cast<unsigned>(
       std::min<std::size_t>(wanted, std::max<std::size_t>(plan.order.size(), 1)));
-  Batch batch(platform, folders, options, plan, date, reporter);
+  Batch batch(platform, folders, options, plan, date, reporter,
+              options.review ? &review : nullptr);
   batch.run(workers);
 
   const std::size_t failed = batch.count(Outcome::failed) + plan.refusals.size();
+  bool review_failed = false;
+  if (options.review) {
+    // The batch's own lines end as the system's text lines do.
+    const std::string_view line_end =
+        platform.path_style() == PathStyle::windows ? "\r\n" : "\n";
+    std::string report;
+    if (!review_output.write(review, line_end, report)) {
+      reporter.error_line(report);
+      review_failed = true;
+    }
+  }
   if (!options.quiet) {
-    reporter.error_line(summary(batch.count(Outcome::converted),
-                                batch.count(Outcome::skipped), failed,
-                                batch.bytes(), reporter.elapsed()));
+    reporter.error_line(
+        summary(batch.count(Outcome::converted), batch.count(Outcome::skipped),
+                failed, batch.bytes(), reporter.elapsed(), options.check));
   } else if (batch.count(Outcome::skipped) > 0) {
     // Without their notices, skipped files are still never passed over
     // unsaid.
@@ -613,6 +725,8 @@ int run_batch(Platform& platform, Folders& folders,
                         " skipped, already in the new conventions (--force "
                         "converts them)");
   }
+  if (review_failed) return 1;
+  if (options.check && batch.count(Outcome::converted) > 0) return 1;
   return failed == 0 ? 0 : 1;
 }
 

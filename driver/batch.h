@@ -22,10 +22,16 @@ struct BatchOptions {
   bool force = false;         // convert files in the new conventions too
   bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
   bool quiet = false;         // only failures, warnings and a skip count
+  /// Plans and converts in memory, writing nothing: "would convert" lines,
+  /// exit status 1 when a file would be converted.
+  bool check = false;
+  /// Where the review list goes ("-": standard output); none when empty.
+  std::optional<std::string> review;
 };
 
 /// Converts every file that `options` names. Returns the exit status: 0 when
-/// every file was converted or skipped, 1 when any failed.
+/// every file was converted or skipped, 1 when any failed; with `check`, 0
+/// when no file would be converted and none failed, else 1.
 int run_batch(Platform& platform, Folders& folders,
               const BatchOptions& options);
 

@@ -4,6 +4,8 @@
 #include "driver/blocks.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "case_conversion/scanners.h"
 #include "case_conversion/small_char.h"
@@ -42,7 +44,15 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
     count_up(state.HOLD_COUNT);
     // Judged on the record as read, before any of its columns change.
     pass.keep_case = is_mixed_case_text(state.RECORD.text());
-    if (pass.keep_case) ++pass.kept_records;
+    if (pass.keep_case) {
+      ++pass.kept_records;
+      const PassEvents& events = state.output_layout.events;
+      if (events) {
+        events.report(PassEventKind::kept_mixed, events.line(),
+                      "kept in its case: its text already holds lower-case "
+                      "letters");
+      }
+    }
     convert_text_columns(state.output_layout, state.RECORD, convert);
     pass.keep_case = false;
     write_record(pass);
@@ -67,6 +77,30 @@ int convert_after_code(PassContext& pass, Record& record) {
   const int close = NUMB_BRAC(record, length);
   if (close < length) convert_case(pass, close, length);
   return close;
+}
+
+/// Widens the year from `year_column` as insert_century does, and tells the
+/// observer when a year there was left as read. `what` names it ("two-digit
+/// year", "six-digit date").
+void widen(PassContext& pass, Record& record, int year_column,
+           std::string_view what) {
+  const int last_column = pass.state.output_layout.text_end;
+  const bool widens = year_column >= 1 && year_column <= record.RECORD_LEN() &&
+                      !record.columns_equal(year_column, "19") &&
+                      !record.columns_equal(year_column, "20");
+  insert_century(record, year_column, last_column);
+  const PassEvents& events = pass.state.output_layout.events;
+  if (!widens || !events || record.columns_equal(year_column, "19")) return;
+  std::string year;
+  for (int c = year_column; c <= record.RECORD_LEN() && year.size() < 8; ++c) {
+    const char ch = record.column(c);
+    if (ch < '0' || ch > '9') break;
+    year += ch;
+  }
+  events.report(PassEventKind::year_kept, events.line(),
+                std::string(what) + " \"" + year +
+                    "\" left as read: widened, the text would pass column " +
+                    std::to_string(last_column));
 }
 
 }  // namespace
@@ -229,7 +263,7 @@ BlockEnd run_reference_block(PassContext& pass) {
     const int close = convert_after_code(pass, record);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_century(record, year_column, pass.state.output_layout.text_end);
+    widen(pass, record, year_column, "two-digit year");
   });
 }
 
@@ -246,7 +280,7 @@ BlockEnd run_history_block(PassContext& pass) {
     // the code runs on past the record and nothing in it is free text.
     const int close = first_column_of(record, ')', 1, length);
     if (close > 0 && close < length) convert_case(pass, close, length);
-    insert_century(record, 13, pass.state.output_layout.text_end);
+    widen(pass, record, 13, "six-digit date");
   });
   // Every HISTORY block of the first subentry gets its own stamp right after
   // it, so two blocks there get two; a block that the end of the input cuts

@@ -79,10 +79,19 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   app.add_flag("-q,--quiet", options.quiet,
                "No progress line, skip notices or summary; a count of "
                "skipped files");
+  app.add_flag("--check", options.check,
+               "Converts in memory and writes nothing: prints \"would convert "
+               "INPUT -> OUTPUT\" for each file that would be converted");
+  app.add_option("--review", options.review,
+                 "Writes the places to look at into FILE (- for standard "
+                 "output), one INPUT:LINE: KIND: message line each; the "
+                 "warnings and skip notices go there instead")
+      ->type_name("FILE");
   app.set_version_flag("--version", std::string(kVersion));
   app.footer(
       "Exit status: 0 every file converted or skipped, 1 a file failed (the "
-      "others are converted), 2 usage error.");
+      "others are converted), 2 usage error. With --check: 0 no file would be "
+      "converted, 1 some file would be converted or failed, 2 usage error.");
 
   try {
     app.parse(argc, argv);
@@ -99,6 +108,9 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       if (options.extensions.empty()) {
         throw CLI::ValidationError("--ext", "no extension given");
       }
+    }
+    if (options.review && options.review->empty()) {
+      throw CLI::ValidationError("--review", "no file name given");
     }
     if (!date.empty()) {
       options.date = parse_date(date);

@@ -45,16 +45,21 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
   return source;
 }
 
-std::unique_ptr<OutputFile> create_output(Platform& platform,
-                                          const std::string& input_name,
-                                          const std::string& output_name,
-                                          std::size_t piece) {
+void check_output(Platform& platform, const std::string& input_name,
+                  const std::string& output_name) {
   if (input_name == output_name ||
       platform.same_file(input_name, output_name)) {
     throw Failure(FailureKind::bad_name, input_name,
                   "the output name would be the input file itself");
   }
   check_output_name(platform, output_name);
+}
+
+std::unique_ptr<OutputFile> create_output(Platform& platform,
+                                          const std::string& input_name,
+                                          const std::string& output_name,
+                                          std::size_t piece) {
+  check_output(platform, input_name, output_name);
 
   std::string reason;
   std::unique_ptr<ByteSink> sink =

@@ -36,11 +36,15 @@ std::string required_acc_num(const std::string& input_name, PathStyle style);
 std::unique_ptr<ByteSource> open_input(Platform& platform,
                                        const std::string& input_name);
 
-/// Refuses an `output_name` that is the input file itself or fails
-/// check_output_name, then creates the temporary output beside
-/// `output_name` with the permission bits of `input_name`, written in
-/// pieces of `piece` bytes. Throws a Failure, having created and changed
-/// nothing, when one of these steps fails.
+/// Throws a Failure when `output_name` is the input file itself or fails
+/// check_output_name: what create_output checks before it creates anything.
+void check_output(Platform& platform, const std::string& input_name,
+                  const std::string& output_name);
+
+/// Refuses an `output_name` that check_output refuses, then creates the
+/// temporary output beside `output_name` with the permission bits of
+/// `input_name`, written in pieces of `piece` bytes. Throws a Failure, having
+/// created and changed nothing, when one of these steps fails.
 std::unique_ptr<OutputFile> create_output(
     Platform& platform, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);

@@ -3,6 +3,8 @@
 #include "driver/exchange_layout.h"
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace exfor {
 namespace {
@@ -43,27 +45,63 @@ void put_digits(std::string& line, int first, int width, std::int64_t value) {
   }
 }
 
+/// Why add_to_count left a count field as it was.
+enum class CountKept { no, blank, not_a_number, overflow };
+
 /// Adds `add` to the count in the 11 columns from `first`, when they lie
 /// inside the line and hold blanks followed by digits; the sum goes in
 /// right-justified without leading zeros. Anything else, and a sum that
-/// does not fit, leaves the field as it is.
-void add_to_count(std::string& line, int first, std::int64_t add) {
-  if (add == 0 || static_cast<int>(line.size()) < first - 1 + kCountWidth) {
-    return;
+/// does not fit, leaves the field as it is and says why.
+CountKept add_to_count(std::string& line, int first, std::int64_t add) {
+  if (add == 0) return CountKept::no;
+  if (static_cast<int>(line.size()) < first - 1 + kCountWidth) {
+    return CountKept::blank;  // the field lies behind the record's end
   }
   const auto from = static_cast<std::size_t>(first - 1);
   std::size_t digit = from;
   while (digit < from + kCountWidth && line[digit] == ' ') ++digit;
-  if (digit == from + kCountWidth) return;  // blank
+  if (digit == from + kCountWidth) return CountKept::blank;
   std::int64_t value = 0;
   for (std::size_t i = digit; i < from + kCountWidth; ++i) {
-    if (!is_digit(line[i])) return;
+    if (!is_digit(line[i])) return CountKept::not_a_number;
     value = value * 10 + (line[i] - '0');
   }
   std::string sum = std::to_string(value + add);
-  if (sum.size() > static_cast<std::size_t>(kCountWidth)) return;
+  if (sum.size() > static_cast<std::size_t>(kCountWidth)) {
+    return CountKept::overflow;
+  }
   sum.insert(0, static_cast<std::size_t>(kCountWidth) - sum.size(), ' ');
   line.replace(from, static_cast<std::size_t>(kCountWidth), sum);
+  return CountKept::no;
+}
+
+/// Tells the observer of a count field that add_to_count kept: `what` names
+/// the field, `line` is the input record that holds it.
+void tell_count_kept(const OutputLayout& layout, CountKept kept,
+                     std::int64_t line, std::string_view what,
+                     std::int64_t add) {
+  if (kept == CountKept::no || !layout.events) return;
+  std::string message = std::string(what) + " left as read (";
+  message += kept == CountKept::blank          ? "blank"
+             : kept == CountKept::not_a_number ? "not a right-justified number"
+                                               : "the sum does not fit";
+  message += "), although " + std::to_string(add) +
+             (add == 1 ? " record was" : " records were") + " added";
+  layout.events.report(PassEventKind::count_kept, line, message);
+}
+
+/// Tells the observer of a sequence number that could not move on.
+void tell_sequence_kept(const OutputLayout& layout, std::int64_t sequence) {
+  if (!layout.events) return;
+  std::string message =
+      "sequence number " + std::to_string(sequence) + " left as read: ";
+  message += sequence == kLastSequence ? "99999 is never moved on, although "
+                                       : "moved on it would pass 99999, as ";
+  message += std::to_string(layout.added) +
+             (layout.added == 1 ? " record was" : " records were") +
+             " added before it";
+  layout.events.report(PassEventKind::identification, layout.events.line(),
+                       message);
 }
 
 /// The sequence number in `identification`, columns 67 on of a line, or -1
@@ -82,10 +120,23 @@ std::string_view identification_of(std::string_view line) {
 }
 
 /// The BIB record as it must read with the records added so far.
-std::string counted_bib(const OutputLayout& layout) {
+/// Each count field it keeps is told once per subentry.
+std::string counted_bib(OutputLayout& layout) {
   std::string line = layout.bib_line;
-  add_to_count(line, 12, layout.history_added ? 1 : 0);
-  add_to_count(line, 23, layout.added);
+  const CountKept keywords =
+      add_to_count(line, 12, layout.history_added ? 1 : 0);
+  const CountKept records = add_to_count(line, 23, layout.added);
+  if (keywords != CountKept::no && (layout.bib_kept & 1) == 0) {
+    layout.bib_kept |= 1;
+    tell_count_kept(layout, keywords, layout.bib_record,
+                    "the keyword count of the BIB record (columns 12-22)", 1);
+  }
+  if (records != CountKept::no && (layout.bib_kept & 2) == 0) {
+    layout.bib_kept |= 2;
+    tell_count_kept(layout, records, layout.bib_record,
+                    "the record count of the BIB record (columns 23-33)",
+                    layout.added);
+  }
   return line;
 }
 
@@ -122,6 +173,7 @@ void start_subentry(OutputLayout& layout) {
   layout.bib_next = true;
   layout.endbib_next = false;
   layout.bib_pending = false;
+  layout.bib_kept = 0;
 }
 
 void note_endbib(OutputLayout& layout) { layout.endbib_next = true; }
@@ -162,20 +214,31 @@ void write_changed(OutputLayout& layout, OutputFile& output,
     if (layout.bib_pending) {
       layout.bib_offset = output.position();
       layout.bib_line = line;
+      layout.bib_record = layout.events.line();
     }
   }
   if (layout.endbib_next) {
     layout.endbib_next = false;
-    add_to_count(line, 12, layout.added);
+    tell_count_kept(
+        layout, add_to_count(line, 12, layout.added), layout.events.line(),
+        "the record count of the ENDBIB record (columns 12-22)", layout.added);
   }
-  if (endsubent) add_to_count(line, 12, layout.added);
+  if (endsubent) {
+    tell_count_kept(layout, add_to_count(line, 12, layout.added),
+                    layout.events.line(),
+                    "the record count of the ENDSUBENT record (columns 12-22)",
+                    layout.added);
+  }
   if (layout.in_subentry && layout.added > 0) {
-    // Records after an added one move on by the records added before them.
+    // Records after an added one move on by the records added before them;
+    // ENDSUBENT's 99999 is meant to stay.
     const std::int64_t sequence = sequence_in(identification_of(line));
     if (sequence >= 0 && sequence != kLastSequence &&
         sequence + layout.added <= kLastSequence) {
       put_digits(line, kSequenceColumn, kSequenceWidth,
                  sequence + layout.added);
+    } else if (sequence >= 0 && !(endsubent && sequence == kLastSequence)) {
+      tell_sequence_kept(layout, sequence);
     }
   }
   if (nosubent) line.replace(25, 2, "19");
@@ -224,6 +287,12 @@ void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
     identification.resize(static_cast<std::size_t>(kColumns - kTextEnd), ' ');
     line = with_identification(std::move(line), identification);
     put_digits(line, kSequenceColumn, kSequenceWidth, before + 1);
+  } else if (before == kLastSequence && layout.events) {
+    // The added record goes in right before the record in hand.
+    layout.events.report(PassEventKind::identification, layout.events.line(),
+                         "the record added before this one has no "
+                         "identification: the record before it has sequence "
+                         "number 99999");
   }
   if (layout.added < std::numeric_limits<std::int32_t>::max()) ++layout.added;
   if (kind == Layout::new_history) layout.history_added = true;

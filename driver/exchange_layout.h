@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "driver/new_records.h"
+#include "driver/pass_events.h"
 #include "record_io/files.h"
 #include "record_io/record.h"
 
@@ -40,6 +41,9 @@ struct OutputLayout {
   std::string scratch;  // where a record that changes is built
   std::int32_t subentry_number = 0;  // written in the last new SUBENT record
   std::int32_t text_end = Record::kColumns;  // last column widening may use
+  PassEvents events;  // where counts and numbers left as read are told
+  std::int64_t bib_record = 0;  // the input record number of that BIB record
+  std::uint8_t bib_kept = 0;    // its count fields already told as kept
 };
 
 /// A SUBENT record starts a subentry: nothing is added in it yet.

@@ -71,8 +71,9 @@ void copy_in_bulk(PassContext& pass) {
 
 PassReport run_conversion_pass(InputFile& input, OutputFile& output,
                                Console& console, std::string_view ACC_NUM,
-                               Date date) {
+                               Date date, PassObserver* observer) {
   PassState state;
+  state.output_layout.events = PassEvents(observer, input.lines());
   PassContext pass{state, input, output, console,
                    FieldValues{ACC_NUM, date, 0}};
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/exchange_layout.h"
+#include "driver/pass_events.h"
 #include "record_io/console.h"
 #include "record_io/platform.h"
 #include "record_io/record.h"
@@ -44,9 +45,10 @@ struct PassReport {
 
 /// Converts `input` into `output`, echoing look-ahead records on `console`,
 /// and closes the output file at the end of the run. Throws a Failure for
-/// every read or write error.
+/// every read or write error. `observer`, when given, hears of every place
+/// left as read (see PassEventKind); it changes nothing in the output.
 PassReport run_conversion_pass(InputFile& input, OutputFile& output,
                                Console& console, std::string_view ACC_NUM,
-                               Date date);
+                               Date date, PassObserver* observer = nullptr);
 
 }  // namespace exfor
