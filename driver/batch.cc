@@ -511,7 +511,8 @@ class Batch {
       DiscardingSink echo;
       NoInput no_input;
       Console console(no_input, echo);
-      run_conversion_pass(input, *output, console, ACC_NUM, date_);
+      run_conversion_pass(input, *output, console, ACC_NUM, date_,
+                          options_.word_forms.get());
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "case_conversion/word_forms.h"
 #include "driver/new_records.h"
 #include "driver/pass.h"
 #include "record_io/console.h"
@@ -20,6 +21,7 @@ struct PassContext {
   OutputFile& output;
   Console& console;
   FieldValues fields;  // ACC_NUM and the conversion date
+  const WordForms* word_forms = nullptr;  // none: the words as the rules leave them
 };
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead

@@ -10,6 +10,8 @@
 #include "driver/batch.h"
 #include "driver/change_case.h"
 #include "driver/version.h"
+#include "driver/word_forms_file.h"
+#include "record_io/failure.h"
 
 namespace exfor {
 namespace {
@@ -48,6 +50,8 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   BatchOptions options;
   std::string extensions;
   std::string date;
+  bool word_forms = false;
+  std::string word_forms_file;
   CLI::App app(
       "Converts EXFOR files from the old conventions (capitals, two-digit "
       "years, six-digit dates) to the new ones. Without arguments it asks for "
@@ -74,6 +78,13 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       ->check(CLI::Range(1u, 1024u));
   app.add_flag("--force", options.force,
                "Converts files already in the new conventions too");
+  app.add_flag("--word-forms", word_forms,
+               "Writes the words of the free text that the table of word "
+               "forms holds in their forms (EXFOR, Legendre, HPGe)");
+  app.add_option("--word-forms-file", word_forms_file,
+                 "Adds the forms of FILE, one a line, to the table; they win "
+                 "over it (implies --word-forms)")
+      ->type_name("FILE");
   app.add_flag("-v,--verbose", options.verbose,
                "Prints INPUT -> OUTPUT for each converted file");
   app.add_flag("-q,--quiet", options.quiet,
@@ -117,6 +128,15 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
               std::string("change_case: ") + error.what() +
                   "\nRun with --help for more information.\n");
     return kUsageError;
+  }
+  if (word_forms || !word_forms_file.empty()) {
+    try {
+      options.word_forms = read_word_forms(platform, word_forms_file);
+    } catch (const Failure& failure) {
+      write_all(platform.error_output(),
+                std::string("change_case: ") + failure.what() + "\n");
+      return kUsageError;
+    }
   }
   return run_batch(platform, folders, options);
 }

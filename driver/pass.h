@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "case_conversion/word_forms.h"
 #include "driver/exchange_layout.h"
 #include "record_io/console.h"
 #include "record_io/platform.h"
@@ -37,7 +38,9 @@ inline bool copied_records_need_change(const PassState& state) {
 /// Converts `input` into `output`, echoing look-ahead records on `console`,
 /// and closes the output file at the end of the run. Throws a Failure for
 /// every read or write error.
+/// With `word_forms` the words of the free text are written in their forms.
 void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date);
+                         std::string_view ACC_NUM, Date date,
+                         const WordForms* word_forms = nullptr);
 
 }  // namespace exfor

@@ -10,7 +10,8 @@
 namespace exfor::testing {
 
 PassRun run_pass(std::string_view input, const PassFaults& faults,
-                 std::string_view ACC_NUM, Date date) {
+                 std::string_view ACC_NUM, Date date,
+                 const WordForms* word_forms) {
   StringSink output;
   StringSink console_output;
   StringSource console_input("");
@@ -26,7 +27,7 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
     ForwardingSink echo(console_output, faults.console_fail_after);
     Console console(console_input, echo);
     try {
-      run_conversion_pass(in, out, console, ACC_NUM, date);
+      run_conversion_pass(in, out, console, ACC_NUM, date, word_forms);
     } catch (const Failure& failure) {
       run.failure = failure;
     }

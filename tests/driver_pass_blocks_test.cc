@@ -42,7 +42,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
       // Continuation records have a blank column 1: no first capital.
       {"continuation record",
        {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
-       {"TITLE      Data", "           alpha et Al. Measured the C.M. Angle"}},
+       {"TITLE      Data", "           alpha et al. Measured the C.M. Angle"}},
       {"a full stop at the end of a record keeps the next capital",
        {"TITLE      RESULTS AT 14 MEV.", "           THE DATA"},
        {"TITLE      Results at 14 MeV.", "           The data"}},
