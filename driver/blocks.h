@@ -21,7 +21,8 @@ struct PassContext {
   OutputFile& output;
   Console& console;
   FieldValues fields;  // ACC_NUM and the conversion date
-  const WordForms* word_forms = nullptr;  // none: the words as the rules leave them
+  /// The forms the words of the free text get; none: as the rules leave them.
+  const WordForms* word_forms = nullptr;
 };
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead

@@ -73,8 +73,8 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
                          std::string_view ACC_NUM, Date date,
                          const WordForms* word_forms) {
   PassState state;
-  PassContext pass{state, input, output, console,
-                   FieldValues{ACC_NUM, date, 0}, word_forms};
+  PassContext pass{
+      state, input, output, console, FieldValues{ACC_NUM, date, 0}, word_forms};
 
   // Read and write errors are Failures and leave through here untouched:
   // the end of the run below is only for the end of the input.
