@@ -23,6 +23,10 @@ struct PassContext {
   FieldValues fields;  // ACC_NUM and the conversion date
   /// The forms the words of the free text get; none: as the rules leave them.
   const WordForms* word_forms = nullptr;
+  /// The record in hand was already in mixed case when read: the blocks
+  /// hand none of it to the case engine (see is_mixed_case_text).
+  bool keep_case = false;
+  std::int64_t kept_records = 0;  // records of the run kept so
 };
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead
