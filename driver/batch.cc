@@ -15,7 +15,7 @@
 
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
 #include "record_io/line_writer.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
 

@@ -1,8 +1,8 @@
 // The conversion pass: the first record, the dispatch cycle, copy mode and
 // the end of the run.
-#include "driver/pass.h"
+#include "conversion/pass.h"
 
-#include "driver/blocks.h"
+#include "conversion/blocks.h"
 
 namespace exfor {
 namespace {

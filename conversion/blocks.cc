@@ -1,7 +1,7 @@
 // The blocks of the conversion pass: SUBENT, TITLE, AUTHOR, references and
 // EXP-YEAR, HISTORY, DECAY-DATA, the ENDBIB step and every other
 // bibliographic keyword.
-#include "driver/blocks.h"
+#include "conversion/blocks.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
 #include "testing/pass_run.h"

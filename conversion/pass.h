@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/exchange_layout.h"
+#include "conversion/exchange_layout.h"
 #include "record_io/console.h"
 #include "record_io/platform.h"
 #include "record_io/record.h"

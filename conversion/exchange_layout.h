@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/new_records.h"
+#include "conversion/new_records.h"
 #include "record_io/files.h"
 #include "record_io/record.h"
 

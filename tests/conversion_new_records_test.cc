@@ -1,5 +1,5 @@
 // Tests of the records that the conversion writes afresh.
-#include "driver/new_records.h"
+#include "conversion/new_records.h"
 
 #include <gtest/gtest.h>
 

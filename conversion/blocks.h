@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/new_records.h"
-#include "driver/pass.h"
+#include "conversion/new_records.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/record.h"
 #include "record_io/record_io.h"

@@ -1,6 +1,6 @@
 // The record counts, record identifications and subentry numbers of what
 // the pass writes.
-#include "driver/exchange_layout.h"
+#include "conversion/exchange_layout.h"
 
 #include <limits>
 
