@@ -3,6 +3,7 @@
 #include "conversion/exchange_layout.h"
 
 #include <limits>
+#include <string>
 
 namespace exfor {
 namespace {
@@ -12,59 +13,6 @@ constexpr int kSequenceColumn = 75;  // five digits, 75 to 79
 constexpr int kSequenceWidth = 5;
 constexpr std::int64_t kLastSequence = 99999;  // ENDSUBENT's, never moved
 constexpr int kCountWidth = 11;
-
-/// True when `literal` stands from column `first` of the line. The first
-/// character is compared on its own: most records fail there, cheaply.
-bool reads(std::string_view line, int first, std::string_view literal) {
-  const auto from = static_cast<std::size_t>(first - 1);
-  return line.size() >= from + literal.size() && line[from] == literal[0] &&
-         line.substr(from, literal.size()) == literal;
-}
-
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-
-/// The number in `width` digits from column `first` of the line, or -1 when
-/// those columns are not all digits inside the line.
-std::int64_t digits_at(std::string_view line, int first, int width) {
-  if (static_cast<int>(line.size()) < first - 1 + width) return -1;
-  std::int64_t value = 0;
-  for (int c = first; c < first + width; ++c) {
-    const char ch = line[static_cast<std::size_t>(c - 1)];
-    if (!is_digit(ch)) return -1;
-    value = value * 10 + (ch - '0');
-  }
-  return value;
-}
-
-/// Writes `value` in `width` digits with leading zeros from column `first`.
-void put_digits(std::string& line, int first, int width, std::int64_t value) {
-  for (int c = first + width - 1; c >= first; --c, value /= 10) {
-    line[static_cast<std::size_t>(c - 1)] = static_cast<char>('0' + value % 10);
-  }
-}
-
-/// Adds `add` to the count in the 11 columns from `first`, when they lie
-/// inside the line and hold blanks followed by digits; the sum goes in
-/// right-justified without leading zeros. Anything else, and a sum that
-/// does not fit, leaves the field as it is.
-void add_to_count(std::string& line, int first, std::int64_t add) {
-  if (add == 0 || static_cast<int>(line.size()) < first - 1 + kCountWidth) {
-    return;
-  }
-  const auto from = static_cast<std::size_t>(first - 1);
-  std::size_t digit = from;
-  while (digit < from + kCountWidth && line[digit] == ' ') ++digit;
-  if (digit == from + kCountWidth) return;  // blank
-  std::int64_t value = 0;
-  for (std::size_t i = digit; i < from + kCountWidth; ++i) {
-    if (!is_digit(line[i])) return;
-    value = value * 10 + (line[i] - '0');
-  }
-  std::string sum = std::to_string(value + add);
-  if (sum.size() > static_cast<std::size_t>(kCountWidth)) return;
-  sum.insert(0, static_cast<std::size_t>(kCountWidth) - sum.size(), ' ');
-  line.replace(from, static_cast<std::size_t>(kCountWidth), sum);
-}
 
 /// The sequence number in `identification`, columns 67 on of a line, or -1
 /// when they are blank or hold none.
@@ -81,70 +29,63 @@ std::string_view identification_of(std::string_view line) {
              : std::string_view();
 }
 
-/// The BIB record as it must read with the records added so far.
-std::string counted_bib(const OutputLayout& layout) {
-  std::string line = layout.bib_line;
-  add_to_count(line, 12, layout.history_added ? 1 : 0);
-  add_to_count(line, 23, layout.added);
-  return line;
+/// True while the records written move on by the records added before them.
+bool sequences_move_on(const OutputBook& book) {
+  return book.in_subentry && book.added > 0;
 }
 
-std::string_view last_identification(const OutputLayout& layout) {
-  return {layout.last_identification.data(), layout.last_identification_size};
+std::string_view last_identification(const OutputBook& book) {
+  return {book.last_identification.data(), book.last_identification_size};
 }
 
-void write_line(OutputLayout& layout, OutputFile& output,
-                std::string_view line) {
+void write_line(OutputBook& book, OutputFile& output, std::string_view line) {
   output.write_line(line);
-  note_copied(layout, line);
+  note_copied(book, line);
 }
 
-/// `line` padded with blanks to column 66 and followed by `identification`.
-std::string with_identification(std::string line,
-                                std::string_view identification) {
-  line.resize(static_cast<std::size_t>(kTextEnd), ' ');
-  line.append(identification);
-  return line;
+/// Pads `record` with blanks to column 66 and puts `identification` behind.
+void put_identification(Record& record, std::string_view identification) {
+  for (int c = record.RECORD_LEN() + 1; c <= kTextEnd; ++c) {
+    record.set_column(c, ' ');
+  }
+  record.set_length(kTextEnd);
+  for (const char ch : identification) {
+    record.set_length(record.RECORD_LEN() + 1);
+    record.set_column(record.RECORD_LEN(), ch);
+  }
 }
 
 }  // namespace
 
 bool has_identification(std::string_view line) {
-  if (line.size() <= static_cast<std::size_t>(kTextEnd)) return false;
-  return line.substr(static_cast<std::size_t>(kTextEnd))
-             .find_first_not_of(' ') != std::string_view::npos;
+  return identification_of(line).find_first_not_of(' ') !=
+         std::string_view::npos;
 }
 
-void start_subentry(OutputLayout& layout) {
-  layout.added = 0;
-  layout.history_added = false;
-  layout.in_subentry = true;
-  layout.bib_next = true;
-  layout.endbib_next = false;
-  layout.bib_pending = false;
+void start_subentry(OutputBook& book) {
+  book.added = 0;
+  book.history_added = false;
+  book.in_subentry = true;
+  book.bib_next = true;
+  book.endbib_next = false;
+  book.bib_pending = false;
 }
 
-void note_endbib(OutputLayout& layout) { layout.endbib_next = true; }
+void note_endbib(OutputBook& book) { book.endbib_next = true; }
 
-bool copied_records_need_change(const OutputLayout& layout) {
-  return layout.bib_next || layout.endbib_next ||
-         (layout.in_subentry && layout.added > 0);
+bool copied_records_need_change(const OutputBook& book) {
+  return book.bib_next || book.endbib_next || sequences_move_on(book);
 }
 
-void note_copied(OutputLayout& layout, std::string_view line) {
-  layout.last_identification_size = 0;
-  if (line.size() > static_cast<std::size_t>(kTextEnd)) {
-    const std::string_view identification =
-        line.substr(static_cast<std::size_t>(kTextEnd),
-                    layout.last_identification.size());
-    identification.copy(layout.last_identification.data(),
-                        identification.size());
-    layout.last_identification_size = identification.size();
-  }
+void note_copied(OutputBook& book, std::string_view line) {
+  const std::string_view identification =
+      identification_of(line).substr(0, book.last_identification.size());
+  identification.copy(book.last_identification.data(), identification.size());
+  book.last_identification_size = identification.size();
 }
 
 bool is_dated_nosubent(std::string_view line) {
-  return reads(line, 1, "NOSUBENT") && reads(line, 26, "  ") &&
+  return reads_at(line, 1, "NOSUBENT") && reads_at(line, 26, "  ") &&
          digits_at(line, 28, 6) >= 0;
 }
 
@@ -152,94 +93,101 @@ namespace {
 
 /// Writes `text` with the counts, sequence number and NOSUBENT date that the
 /// records added to its subentry call for.
-void write_changed(OutputLayout& layout, OutputFile& output,
-                   std::string_view text, bool endsubent, bool nosubent) {
-  std::string& line = layout.scratch;  // no allocation per record
-  line.assign(text);
-  if (layout.bib_next) {
-    layout.bib_next = false;
-    layout.bib_pending = reads(line, 1, "BIB");
-    if (layout.bib_pending) {
-      layout.bib_offset = output.position();
-      layout.bib_line = line;
+void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
+                   bool endsubent, bool nosubent) {
+  Record record;
+  record.load(text);
+  if (book.bib_next) {
+    book.bib_next = false;
+    book.bib_pending = reads_at(text, 1, "BIB");
+    if (book.bib_pending) {
+      book.bib_offset = output.position();
+      book.bib = record;
     }
   }
-  if (layout.endbib_next) {
-    layout.endbib_next = false;
-    add_to_count(line, 12, layout.added);
+  if (book.endbib_next) {
+    book.endbib_next = false;
+    add_to_count(record, 12, kCountWidth, book.added);
   }
-  if (endsubent) add_to_count(line, 12, layout.added);
-  if (layout.in_subentry && layout.added > 0) {
-    // Records after an added one move on by the records added before them.
-    const std::int64_t sequence = sequence_in(identification_of(line));
+  if (endsubent) add_to_count(record, 12, kCountWidth, book.added);
+  if (sequences_move_on(book)) {
+    const std::int64_t sequence = sequence_in(identification_of(text));
     if (sequence >= 0 && sequence != kLastSequence &&
-        sequence + layout.added <= kLastSequence) {
-      put_digits(line, kSequenceColumn, kSequenceWidth,
-                 sequence + layout.added);
+        sequence + book.added <= kLastSequence) {
+      put_digits(record, kSequenceColumn, kSequenceWidth,
+                 sequence + book.added);
     }
   }
-  if (nosubent) line.replace(25, 2, "19");
-  if (endsubent) layout.in_subentry = false;
-  write_line(layout, output, line);
+  if (nosubent) put_digits(record, 26, 2, 19);
+  if (endsubent) book.in_subentry = false;
+  write_line(book, output, record.text());
 }
 
 }  // namespace
 
-void write_input_record(OutputLayout& layout, OutputFile& output,
+void write_input_record(OutputBook& book, OutputFile& output,
                         const Record& record) {
   const std::string_view text = record.text();
   // Most records begin with neither "E" nor "N": one look rules out both.
   const char first = text.empty() ? ' ' : text[0];
   const bool endsubent =
-      first == 'E' && layout.in_subentry && reads(text, 1, "ENDSUBENT");
+      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
   const bool nosubent = first == 'N' && is_dated_nosubent(text);
-  if (layout.bib_next || layout.endbib_next ||
-      (layout.in_subentry && layout.added > 0) || nosubent) {
-    write_changed(layout, output, text, endsubent, nosubent);
+  if (copied_records_need_change(book) || nosubent) {
+    write_changed(book, output, text, endsubent, nosubent);
     return;
   }
   // Most records, the data above all, go out as read.
-  if (endsubent) layout.in_subentry = false;
-  write_line(layout, output, text);
+  if (endsubent) book.in_subentry = false;
+  write_line(book, output, text);
 }
 
-void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
-                     const FieldValues& values, const Record& replaced) {
-  std::string line = lay_out_fields(kind, values);
-  if (has_identification(replaced.text())) {
-    line = with_identification(
-        std::move(line),
-        replaced.text().substr(static_cast<std::size_t>(kTextEnd)));
+void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
+                     const FieldValues& values, const Record& replaced,
+                     std::int32_t subentry_number) {
+  const std::string line = lay_out_fields(kind, values, subentry_number);
+  if (!has_identification(replaced.text())) {
+    write_line(book, output, line);
+    return;
   }
-  write_line(layout, output, line);
+  Record record;
+  record.load(line);
+  put_identification(record, identification_of(replaced.text()));
+  write_line(book, output, record.text());
 }
 
-void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
+void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
                  const FieldValues& values) {
-  std::string line = lay_out_fields(kind, values);
-  const std::int64_t before = sequence_in(last_identification(layout));
+  Record record;
+  record.load(lay_out_fields(kind, values));
+  const std::int64_t before = sequence_in(last_identification(book));
   if (before >= 0 && before < kLastSequence) {
     // Columns 67 to 74 of the record before, the next number, no flag.
-    std::string identification(last_identification(layout).substr(0, 8));
+    std::string identification(last_identification(book).substr(0, 8));
     identification.resize(static_cast<std::size_t>(kColumns - kTextEnd), ' ');
-    line = with_identification(std::move(line), identification);
-    put_digits(line, kSequenceColumn, kSequenceWidth, before + 1);
+    put_identification(record, identification);
+    put_digits(record, kSequenceColumn, kSequenceWidth, before + 1);
   }
-  if (layout.added < std::numeric_limits<std::int32_t>::max()) ++layout.added;
-  if (kind == Layout::new_history) layout.history_added = true;
-  if (layout.bib_pending) output.patch(layout.bib_offset, counted_bib(layout));
-  write_line(layout, output, line);
+  if (book.added < std::numeric_limits<std::int32_t>::max()) ++book.added;
+  if (kind == NewRecord::new_history) book.history_added = true;
+  if (book.bib_pending) {
+    // The BIB record as it must read with the records added so far.
+    Record bib = book.bib;
+    add_to_count(bib, 12, kCountWidth, book.history_added ? 1 : 0);
+    add_to_count(bib, 23, kCountWidth, book.added);
+    output.patch(book.bib_offset, bib.text());
+  }
+  write_line(book, output, record.text());
 }
 
-std::int32_t next_subentry_number(OutputLayout& layout,
-                                  const Record& replaced) {
+std::int32_t next_subentry_number(OutputBook& book, const Record& replaced) {
   const std::int64_t own = digits_at(replaced.text(), 20, 3);
-  if (own > layout.subentry_number) {
-    layout.subentry_number = static_cast<std::int32_t>(own);
-  } else if (layout.subentry_number < std::numeric_limits<std::int32_t>::max()) {
-    ++layout.subentry_number;
+  if (own > book.subentry_number) {
+    book.subentry_number = static_cast<std::int32_t>(own);
+  } else if (book.subentry_number < std::numeric_limits<std::int32_t>::max()) {
+    ++book.subentry_number;
   }
-  return layout.subentry_number;
+  return book.subentry_number;
 }
 
 }  // namespace exfor

@@ -1,4 +1,4 @@
-// The records that the conversion writes afresh: their fixed layouts and
+// The records that the conversion writes afresh: their fixed fields and
 // texts.
 #pragma once
 
@@ -11,25 +11,28 @@
 
 namespace exfor {
 
-/// The fixed-field lines that the conversion writes.
-enum class Layout {
+/// The fixed-field records that the conversion writes.
+enum class NewRecord {
   new_entry,           // "ENTRY     C", ACC_NUM, date: 33 characters
-  new_subent,          // "SUBENT    C", ACC_NUM, count, date: 33 characters
+  new_subent,          // "SUBENT    C", ACC_NUM, number, date: 33 characters
   new_history,         // "HISTORY    (" date "A) QZ:..." : 65 characters
   stamp_continuation,  // 11 blanks, "(" date "A) QZ:..." : 65 characters
   endentry,            // "ENDENTRY"
 };
 
+/// The values that every new record of a run takes.
 struct FieldValues {
-  std::string_view ACC_NUM;  // exactly 5 characters where a layout uses it
+  std::string_view ACC_NUM;  // exactly 5 characters where a record uses it
   Date date;
-  std::int32_t count = 0;  // the subentry number of new_subent
 };
 
-/// The line that `layout` makes of `values`, without the line end.
-std::string lay_out_fields(Layout layout, const FieldValues& values);
+/// The line that `kind` makes of `values`, without the line end;
+/// `subentry_number` goes into a new_subent record.
+std::string lay_out_fields(NewRecord kind, const FieldValues& values,
+                           std::int32_t subentry_number = 0);
 
 /// Writes that line and the line end. Throws on error.
-void WRITE_FIELDS(OutputFile& output, Layout layout, const FieldValues& values);
+void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,
+                  std::int32_t subentry_number = 0);
 
 }  // namespace exfor

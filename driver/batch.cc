@@ -13,13 +13,14 @@
 #include <thread>
 #include <utility>
 
+#include "conversion/pass.h"
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -332,19 +333,10 @@ class PeekedSource : public ByteSource {
   IoStatus ahead_status_ = IoStatus::ok;
 };
 
-/// Takes everything and keeps nothing: the batch shows no echo.
-class DiscardingSink : public ByteSink {
+/// The batch shows no echo.
+class NoEcho final : public EchoSink {
  public:
-  bool write(const char*, std::size_t) override { return true; }
-  bool close() override { return true; }
-};
-
-class NoInput : public ByteSource {
- public:
-  IoStatus read(char*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return IoStatus::end_of_file;
-  }
+  void echo(const Record&) override {}
 };
 
 enum class Outcome { converted, skipped, failed };
@@ -508,10 +500,8 @@ class Batch {
       std::unique_ptr<OutputFile> output =
           create_output(platform_, input_name, output_name, kWorkerPiece);
       InputFile input(std::move(source), input_name);
-      DiscardingSink echo;
-      NoInput no_input;
-      Console console(no_input, echo);
-      run_conversion_pass(input, *output, console, ACC_NUM, date_);
+      NoEcho no_echo;
+      run_conversion_pass(input, *output, no_echo, ACC_NUM, date_);
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }
@@ -564,12 +554,8 @@ std::string summary(std::size_t converted, std::size_t skipped,
 }  // namespace
 
 bool in_new_conventions(std::string_view first_line) {
-  if (first_line.size() < 33 || first_line.substr(0, 5) != "ENTRY") {
-    return false;
-  }
-  const std::string_view date = first_line.substr(25, 8);  // columns 26-33
-  return std::all_of(date.begin(), date.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  // An eight-digit date in columns 26 to 33.
+  return reads_at(first_line, 1, "ENTRY") && digits_at(first_line, 26, 8) >= 0;
 }
 
 int run_batch(Platform& platform, Folders& folders,

@@ -18,7 +18,8 @@ int CONV_MAIN(Platform& platform) {
   try {
     console.emplace(platform.console_input(), platform.console_output());
     StartUp files = start_up(platform, *console);
-    run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
+    ConsoleEcho echo(*console);
+    run_conversion_pass(*files.input, *files.output, echo, files.ACC_NUM,
                         files.date);
     console->flush();
     return 0;

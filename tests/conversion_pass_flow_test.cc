@@ -390,7 +390,8 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
     InputFile in(std::move(source), "12345.txt");
     OutputFile out(std::make_unique<ForwardingSink>(output_sink), "12345.exf");
     Console console(typed, console_sink);
-    run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+    ConsoleEcho echo(console);
+    run_conversion_pass(in, out, echo, "12345", Date{2026, 7, 3});
     EXPECT_GT(generated.output_at_last_read(),
               output_sink.text().size() * 9 / 10);
   }

@@ -9,6 +9,7 @@
 
 #include "record_io/failure.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
 #include "testing/string_io.h"
 
 namespace exfor {
@@ -246,6 +247,56 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
       EXPECT_EQ(failure.line(), 2);
     }
   }
+}
+
+TEST(RecordFields, ReadOnlyWhatLiesInsideTheColumns) {
+  EXPECT_TRUE(reads_at("NOSUBENT", 1, "NOSUB"));
+  EXPECT_FALSE(reads_at("NOSUB", 1, "NOSUBENT"));  // past the end
+  EXPECT_FALSE(reads_at("NOSUBENT", 0, "N"));
+  EXPECT_EQ(digits_at("AB012345", 3, 6), 12345);
+  EXPECT_EQ(digits_at("AB01 345", 3, 6), -1);
+  EXPECT_EQ(digits_at("AB0123", 3, 6), -1);  // past the end
+  Record record;
+  record.load("BIB  ");
+  record.set_column(6, '9');  // behind the text: not read
+  EXPECT_FALSE(reads_at(record.text(), 6, "9"));
+  EXPECT_TRUE(record.columns_equal(6, "9"));
+  EXPECT_FALSE(record.columns_equal(80, "99"));  // past column 80
+}
+
+TEST(RecordFields, CountsGrowRightJustifiedOrStayAsRead) {
+  struct Case {
+    const char* field;  // the 11 columns from column 3
+    std::int64_t add;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"         16", 1, "         17"},
+      {"         99", 1, "        100"},
+      {"      00016", 2, "         18"},  // leading zeros go
+      {"      00016", 0, "      00016"},  // nothing added: as read
+      {"           ", 1, "           "},  // blank
+      {"       1 16", 1, "       1 16"},  // not a count
+      {"  16       ", 1, "  16       "},  // not right-justified
+      {"99999999999", 1, "99999999999"},  // the sum would not fit
+      {"99999999998", 1, "99999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Record record;
+    record.load(std::string("XX") + c.field + "YY");
+    add_to_count(record, 3, 11, c.add);
+    EXPECT_EQ(record.text(), std::string("XX") + c.after + "YY");
+  }
+  Record short_record;
+  short_record.load("XX        16");  // the field runs past the record
+  add_to_count(short_record, 3, 11, 1);
+  EXPECT_EQ(short_record.text(), "XX        16");
+
+  Record digits;
+  digits.load("ABCDEFG");
+  put_digits(digits, 2, 5, 42);
+  EXPECT_EQ(digits.text(), "A00042G");
 }
 
 TEST(WriteRecord, RecordsGoBackExactlyWithCarriageReturnAndLineFeed) {
