@@ -77,6 +77,8 @@ TEST(StartUp, OpensTheConvertedFileAndItsOutputBesideIt) {
     ASSERT_NE(result.output, nullptr);
     EXPECT_EQ(result.input->name(), c.input);
     EXPECT_EQ(result.output->name(), c.output);
+    // The input is opened once: the file read is the one that was found.
+    EXPECT_EQ(platform.opened(), std::vector<std::string>{c.input});
     // The output is a temporary beside the output name, with the input's
     // permissions, until it is closed; nothing was removed.
     EXPECT_EQ(platform.temporaries(),
