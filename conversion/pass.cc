@@ -46,7 +46,7 @@ void note_endentry(PassState& state) {
 
 /// True for a record of a copied section that its cycle would only write as
 /// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
-/// the subentry's layout) or a dated NOSUBENT record (its date is widened).
+/// the subentry's counts) or a dated NOSUBENT record (its date is widened).
 bool copied_as_read(std::string_view line) {
   return !reads_at(line, 1, "SUBENT") && !reads_at(line, 1, "ENDENT") &&
          !reads_at(line, 1, "ENDSUB") &&

@@ -1,4 +1,4 @@
-// Tests of console line layout, typed answers and the record echo.
+// Tests of how console lines are laid out, typed answers and the record echo.
 #include <gtest/gtest.h>
 
 #include <algorithm>

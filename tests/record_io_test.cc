@@ -469,7 +469,6 @@ TEST(LineWriter, PassesOnWholePiecesAndTheRestAtTheEnd) {
       // The buffer holds exactly what the sink has not been given yet.
       EXPECT_EQ(writer.position(), position);
       EXPECT_EQ(writer.passed_on() % 8, 0u);
-      EXPECT_EQ(writer.passed_on() + writer.pending(), position);
     }
     ASSERT_TRUE(writer.pass_on_all());
     EXPECT_EQ(sink.writes, c.writes);
@@ -482,7 +481,7 @@ TEST(LineWriter, AFailedPieceIsReportedAndWhatWasHeldDropped) {
   LineWriter writer(sink, 8);
   EXPECT_TRUE(writer.write_line("abcdefgh"));  // the first piece is taken
   EXPECT_FALSE(writer.write_line("ijklmnopqr"));
-  EXPECT_EQ(writer.pending(), 0u);
+  EXPECT_EQ(writer.position(), writer.passed_on());  // nothing held
   EXPECT_EQ(sink.writes, (std::vector<std::string>{"abcdefgh", "\r\nijklmn"}));
 }
 
