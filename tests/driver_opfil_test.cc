@@ -9,6 +9,7 @@
 #include "driver/opfil.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
+#include "testing/expect_failure.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
 
@@ -16,6 +17,7 @@ namespace exfor {
 namespace {
 
 using testing::does_not_exist_lines;
+using testing::expect_failure;
 using testing::FakePlatform;
 
 const std::string kFirst = "C:\\exfor\\work\\12345.txt";
@@ -134,12 +136,8 @@ TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
     platform.add_file("retry.txt", "");
     Console console(platform.console_input(), platform.console_output());
     std::string name = kFirst;
-    try {
-      OPFIL(platform, console, name);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
-    }
+    expect_failure([&] { OPFIL(platform, console, name); },
+                   FailureKind::end_of_console, "standard input");
   }
 }
 
@@ -167,17 +165,12 @@ TEST(CheckOutputName, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemove
       case At::folder: platform.add_other(output); break;
       case At::folder_link: platform.add_link_to_folder(output); break;
     }
-    std::string name = output;
-    bool failed = false;
-    try {
-      check_output_name(platform, name);
-    } catch (const Failure& failure) {
-      failed = true;
-      EXPECT_EQ(failure.kind(), FailureKind::open_failed);
-      EXPECT_EQ(failure.file(), output);
+    if (c.fails) {
+      expect_failure([&] { check_output_name(platform, output); },
+                     FailureKind::open_failed, output);
+    } else {
+      check_output_name(platform, output);
     }
-    EXPECT_EQ(failed, c.fails);
-    EXPECT_EQ(name, output);
     EXPECT_EQ(platform.exists(output), c.at != At::nothing);
     EXPECT_TRUE(platform.removed().empty());
   }

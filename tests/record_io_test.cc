@@ -10,11 +10,13 @@
 #include "record_io/failure.h"
 #include "record_io/line_writer.h"
 #include "record_io/record.h"
+#include "testing/expect_failure.h"
 #include "testing/string_io.h"
 
 namespace exfor {
 namespace {
 
+using testing::expect_failure;
 using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
@@ -224,12 +226,10 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
     Record record;
     READ_RECORD(input, record);
     READ_RECORD(input, record);
-    try {
-      READ_RECORD(input, record);
-      FAIL() << "an 81-character line was accepted";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::line_too_long);
-      EXPECT_STREQ(failure.what(),
+    const auto failure = expect_failure([&] { READ_RECORD(input, record); },
+                                        FailureKind::line_too_long, "in.txt");
+    if (failure) {
+      EXPECT_STREQ(failure->what(),
                    "line longer than 80 characters: in.txt, line 3");
     }
     EXPECT_EQ(record.text(), "B");  // the long line never reached it
@@ -238,14 +238,9 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
     InputFile input(std::make_unique<StringSource>("A\nB\n", 2, 3), "in.txt");
     Record record;
     READ_RECORD(input, record);
-    try {
-      READ_RECORD(input, record);
-      FAIL() << "a read error went unnoticed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::read_error);
-      EXPECT_EQ(failure.file(), "in.txt");
-      EXPECT_EQ(failure.line(), 2);
-    }
+    const auto failure = expect_failure([&] { READ_RECORD(input, record); },
+                                        FailureKind::read_error, "in.txt");
+    if (failure) EXPECT_EQ(failure->line(), 2);
   }
 }
 
@@ -336,12 +331,10 @@ TEST(OutputFile, WriteErrorsAreReported) {
     StringSink sink;
     OutputFile output(forward_to(sink, 10), "out.exf");
     output.write_line("0123456789");
-    try {
-      output.close();
-      FAIL() << "a write error at close went unnoticed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::write_error);
-      EXPECT_STREQ(failure.what(), "cannot write output file: out.exf");
+    const auto failure = expect_failure([&] { output.close(); },
+                                        FailureKind::write_error, "out.exf");
+    if (failure) {
+      EXPECT_STREQ(failure->what(), "cannot write output file: out.exf");
     }
     EXPECT_FALSE(sink.closed());  // closing would commit a cut file
   }
