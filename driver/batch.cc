@@ -14,16 +14,17 @@
 #include <thread>
 #include <utility>
 
+#include "conversion/pass.h"
 #include "driver/accession_check.h"
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
 #include "driver/new_conventions.h"
-#include "driver/pass.h"
 #include "driver/review.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -343,8 +344,7 @@ class PeekedSource : public ByteSource {
   IoStatus ahead_status_ = IoStatus::ok;
 };
 
-/// Takes everything and keeps nothing: the batch shows no echo, and a check
-/// writes no output.
+/// Takes everything and keeps nothing: a check writes no output.
 class DiscardingSink : public ByteSink {
  public:
   bool write(const char*, std::size_t) override { return true; }
@@ -354,12 +354,10 @@ class DiscardingSink : public ByteSink {
   bool close() override { return true; }
 };
 
-class NoInput : public ByteSource {
+/// The batch shows no echo.
+class NoEcho final : public EchoSink {
  public:
-  IoStatus read(char*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return IoStatus::end_of_file;
-  }
+  void echo(const Record&) override {}
 };
 
 enum class Outcome { converted, skipped, failed };
@@ -546,12 +544,10 @@ class Batch {
             create_output(platform_, input_name, output_name, kWorkerPiece);
       }
       InputFile input(std::move(source), input_name);
-      DiscardingSink echo;
-      NoInput no_input;
-      Console console(no_input, echo);
-      const PassReport report =
-          run_conversion_pass(input, *output, console, ACC_NUM, date_,
-                              review_ != nullptr ? &review : nullptr);
+      NoEcho no_echo;
+      const PassReport report = run_conversion_pass(
+          input, *output, no_echo, ACC_NUM, date_, options_.word_forms.get(),
+          review_ != nullptr ? &review : nullptr);
       if (options_.check) {
         reporter_.output_line("would convert " + input_name + " -> " +
                               output_name);

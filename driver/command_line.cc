@@ -2,7 +2,6 @@
 #include "driver/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -10,6 +9,9 @@
 #include "driver/batch.h"
 #include "driver/change_case.h"
 #include "driver/version.h"
+#include "driver/word_forms_file.h"
+#include "record_io/failure.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -19,12 +21,10 @@ constexpr int kUsageError = 2;
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
+  const std::int64_t year = digits_at(text, 1, 4);
+  const std::int64_t month = digits_at(text, 6, 2);
+  const std::int64_t day = digits_at(text, 9, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
@@ -48,6 +48,8 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   BatchOptions options;
   std::string extensions;
   std::string date;
+  bool word_forms = false;
+  std::string word_forms_file;
   CLI::App app(
       "Converts EXFOR files from the old conventions (capitals, two-digit "
       "years, six-digit dates) to the new ones. Without arguments it asks for "
@@ -74,6 +76,13 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       ->check(CLI::Range(1u, 1024u));
   app.add_flag("--force", options.force,
                "Converts files already in the new conventions too");
+  app.add_flag("--word-forms", word_forms,
+               "Writes the words of the free text that the table of word "
+               "forms holds in their forms (EXFOR, Legendre, HPGe)");
+  app.add_option("--word-forms-file", word_forms_file,
+                 "Adds the forms of FILE, one a line, to the table; they win "
+                 "over it (implies --word-forms)")
+      ->type_name("FILE");
   app.add_flag("-v,--verbose", options.verbose,
                "Prints INPUT -> OUTPUT for each converted file");
   app.add_flag("-q,--quiet", options.quiet,
@@ -130,6 +139,15 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
               std::string("change_case: ") + error.what() +
                   "\nRun with --help for more information.\n");
     return kUsageError;
+  }
+  if (word_forms || !word_forms_file.empty()) {
+    try {
+      options.word_forms = read_word_forms(platform, word_forms_file);
+    } catch (const Failure& failure) {
+      write_all(platform.error_output(),
+                std::string("change_case: ") + failure.what() + "\n");
+      return kUsageError;
+    }
   }
   return run_batch(platform, folders, options);
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/pass_events.h"
+#include "conversion/pass_events.h"
 #include "record_io/platform.h"
 
 namespace exfor {
