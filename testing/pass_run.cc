@@ -11,7 +11,7 @@ namespace exfor::testing {
 
 PassRun run_pass(std::string_view input, const PassFaults& faults,
                  std::string_view ACC_NUM, Date date,
-                 const WordForms* word_forms) {
+                 const WordForms* word_forms, PassObserver* observer) {
   StringSink output;
   StringSink console_output;
   StringSource console_input("");
@@ -28,7 +28,8 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
     Console console(console_input, echo);
     ConsoleEcho console_echo(console);
     try {
-      run_conversion_pass(in, out, console_echo, ACC_NUM, date, word_forms);
+      run_conversion_pass(in, out, console_echo, ACC_NUM, date, word_forms,
+                          observer);
       console.flush();  // as the dialogue does after the pass
     } catch (const Failure& failure) {
       run.failure = failure;
