@@ -7,9 +7,9 @@
 #include <string>
 
 #include "driver/pass.h"
+#include "driver/reports.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
-#include "record_io/line_writer.h"
 
 namespace exfor {
 
@@ -31,9 +31,8 @@ int CONV_MAIN(Platform& platform) {
       } catch (const std::exception&) {
       }
     }
-    std::string report = "change_case: ";
-    report += failure.what();
-    report += kLineEnd;
+    const std::string report =
+        report_line(failure.what(), platform.path_style());
     platform.error_output().write(report.data(), report.size());
     return 1;
   }
