@@ -114,6 +114,7 @@ class DescriptorSink : public ByteSink {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (would_block(errno) && wait_for(fd_, POLLOUT)) continue;
+        reader_gone_ = errno == EPIPE;
         reason_ = reason_of(errno);
         return false;
       }
@@ -159,6 +160,7 @@ class DescriptorSink : public ByteSink {
   }
 
   std::string error_reason() const override { return reason_; }
+  bool reader_gone() const override { return reader_gone_; }
 
  protected:
   std::string reason_;
@@ -166,6 +168,7 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
   bool owned_;
+  bool reader_gone_ = false;
 };
 
 /// The name of a temporary file, known to the interruption handlers for as

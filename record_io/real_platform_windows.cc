@@ -173,9 +173,11 @@ class HandleSink : public ByteSink {
   }
 
   std::string error_reason() const override { return reason_; }
+  bool reader_gone() const override { return reader_gone_; }
 
  protected:
   std::string reason_;
+  bool reader_gone_ = false;
 
  private:
   /// Writes all `size` bytes in pieces the handle takes, from `*offset`
@@ -192,7 +194,9 @@ class HandleSink : public ByteSink {
       DWORD written = 0;
       if (!WriteFile(handle_.get(), data, wanted, &written,
                      offset != nullptr ? &at : nullptr)) {
-        reason_ = last_error_text();
+        const DWORD code = GetLastError();
+        reader_gone_ = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+        reason_ = error_text(code);
         return false;
       }
       if (written == 0) {
