@@ -19,7 +19,7 @@
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
 #include "driver/pass.h"
-#include "driver/reports.h"
+#include "record_io/reports.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/pass.h"
-#include "driver/reports.h"
+#include "record_io/reports.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
 

@@ -10,7 +10,7 @@
 #include "driver/batch.h"
 #include "driver/change_case.h"
 #include "driver/naming.h"
-#include "driver/reports.h"
+#include "record_io/reports.h"
 #include "driver/version.h"
 
 namespace exfor {

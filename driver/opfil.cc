@@ -3,7 +3,7 @@
 
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "driver/reports.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 namespace {

@@ -1,5 +1,5 @@
 // The tool's own lines, composed in one place.
-#include "driver/reports.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 
