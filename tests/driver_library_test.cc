@@ -122,6 +122,24 @@ const std::map<std::string, std::string> kLib = {{"lib/100/10001.txt", kOld},
 const std::vector<std::string> kLibOutputs = {
     "lib/100/10001.exf", "lib/100/10002.exf", "lib/200/20001.exf"};
 
+// Files that fail (odd numbers) among files that convert, so that reports
+// and outputs are made at the same moments.
+std::map<std::string, std::string> mixed_lib() {
+  std::map<std::string, std::string> files;
+  for (int i = 10001; i <= 10060; ++i) {
+    files["lib/" + std::to_string(i) + ".txt"] = i % 2 != 0 ? kTooLong : kOld;
+  }
+  return files;
+}
+
+std::vector<std::string> mixed_outputs() {
+  std::vector<std::string> names;
+  for (int i = 10002; i <= 10060; i += 2) {
+    names.push_back("lib/" + std::to_string(i) + ".exf");
+  }
+  return names;
+}
+
 // A file name of 255 bytes, the most most systems allow.
 const std::string kLongestName = "10001" + std::string(246, 'a') + ".txt";
 const std::string kLongestOutput = "10001" + std::string(246, 'a') + ".exf";
@@ -216,10 +234,9 @@ std::vector<Row> rows() {
        kLibOutputs, {}, thread_limited()},
       {"a closed standard output: no -v line in any output", kLib,
        {"-v", "lib"}, 0, {}, -1, kLibOutputs, {}, closing(1)},
-      {"a closed standard error: no report in any output",
-       {{"lib/10001.txt", kTooLong}, {"lib/10002.txt", kOld},
-        {"lib/10003.txt", kOld}}, {"lib"}, 1, {}, -1,
-       {"lib/10002.exf", "lib/10003.exf"}, {"lib/10001.exf"}, closing(2)},
+      {"a closed standard error: no report in any output", mixed_lib(),
+       {"-j", "4", "lib"}, 1, {}, -1, mixed_outputs(), {"lib/10001.exf"},
+       closing(2)},
       {"a closed standard input at the prompt", {{"10001.txt", kOld}}, {}, 1,
        {"console input ended: standard input"}, 1, {}, {"10001.exf"},
        closing(0), {}, {}, {}, "10001\n"},
@@ -344,7 +361,8 @@ TEST(Library, NothingIsLostWithoutAWord) {
         EXPECT_TRUE(run.stopped_early) << "the run ended before the signal";
       }
     } else {
-      ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+      // Not ASSERT: the rows after this one must still run.
+      EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
       EXPECT_EQ(run.status, row.status) << run.err;
     }
     // Every line is the tool's own, ended by a line feed alone.
