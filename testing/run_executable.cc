@@ -170,7 +170,8 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
 }
 
 RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments,
+                          bool output_too) {
   RunResult result;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -185,7 +186,8 @@ RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
     int in_fd = ::open("/dev/null", O_RDWR);
     int err_fd = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
     if (in_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
-        ::dup2(in_fd, 0) < 0 || ::dup2(in_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
+        ::dup2(in_fd, 0) < 0 || ::dup2(output_too ? err_fd : in_fd, 1) < 0 ||
+        ::dup2(err_fd, 2) < 0) {
       ::_exit(127);
     }
     ::close(master);

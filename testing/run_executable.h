@@ -86,10 +86,12 @@ RunResult run_executable(const std::filesystem::path& executable,
 
 /// Runs `executable` in `directory` with `arguments`, standard input and
 /// output on /dev/null and standard error on a pseudo-terminal, whose bytes
-/// come back in `err`.
+/// come back in `err`. With `output_too`, standard output is that terminal
+/// as well (as in an interactive shell).
 RunResult run_on_terminal(const std::filesystem::path& executable,
                           const std::filesystem::path& directory,
-                          const std::vector<std::string>& arguments);
+                          const std::vector<std::string>& arguments,
+                          bool output_too = false);
 
 }  // namespace exfor::testing
 

@@ -271,6 +271,21 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(0, quiet.status);
   EXPECT_EQ("", quiet.err);
 
+  // With -v on the same terminal each line starts on a cleared line, not
+  // behind the progress line.
+  const RunResult verbose =
+      run_on_terminal(kChangeCaseExe, work.path(), {"-v", "-j", "1", "lib"},
+                      true);
+  EXPECT_EQ(0, verbose.status);
+  std::size_t lines = 0;
+  for (std::size_t at = verbose.err.find("lib/"); at != std::string::npos;
+       at = verbose.err.find("lib/", verbose.err.find('\n', at))) {
+    ++lines;
+    EXPECT_TRUE(verbose.err[at - 1] == '\r' || verbose.err[at - 1] == '\n')
+        << verbose.err.substr(at > 60 ? at - 60 : 0, 120);
+  }
+  EXPECT_EQ(lines, 40u) << verbose.err;
+
   const RunResult file = run_with(work.path(), {"lib"});
   EXPECT_EQ(0, file.status);
   EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
