@@ -141,8 +141,22 @@ std::vector<std::string> mixed_outputs() {
 }
 
 // A file name of 255 bytes, the most most systems allow.
-const std::string kLongestName = "10001" + std::string(246, 'a') + ".txt";
-const std::string kLongestOutput = "10001" + std::string(246, 'a') + ".exf";
+const std::string kLongestName = std::string(246, 'a') + "10001.txt";
+const std::string kLongestOutput = std::string(246, 'a') + "10001.exf";
+
+/// `bytes` with the accession number of the file `name` in place of 10001,
+/// so that no run warns about a number that differs from the name's.
+std::string with_accession(std::string bytes, const std::string& name) {
+  const std::string file = fs::path(name).filename().string();
+  const std::size_t dot = file.find('.');
+  if (dot == std::string::npos || dot < 5) return bytes;
+  const std::string number = file.substr(dot - 5, 5);
+  for (std::size_t at = bytes.find("10001"); at != std::string::npos;
+       at = bytes.find("10001", at + 5)) {
+    bytes.replace(at, 5, number);
+  }
+  return bytes;
+}
 
 std::vector<Row> rows() {
   // clang-format off
@@ -323,7 +337,7 @@ TEST(Library, NothingIsLostWithoutAWord) {
     const fs::path& dir = work.path();
     std::map<std::string, std::string> inputs;
     for (const auto& [name, bytes] : row.files) {
-      inputs[name] = bytes == kBig ? big_input() : bytes;
+      inputs[name] = with_accession(bytes == kBig ? big_input() : bytes, name);
       fs::create_directories((dir / name).parent_path());
       write_file(dir / name, inputs[name]);
     }
