@@ -663,7 +663,8 @@ class Batch {
       InputFile input(std::move(source), input_name);
       NoEcho no_echo;
       const PassReport report =
-          run_conversion_pass(input, *output, no_echo, ACC_NUM, date_);
+          run_conversion_pass(input, *output, no_echo, ACC_NUM, date_,
+                              options_.word_forms.get());
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }

@@ -12,6 +12,8 @@
 #include "driver/naming.h"
 #include "record_io/reports.h"
 #include "driver/version.h"
+#include "driver/word_forms_file.h"
+#include "record_io/failure.h"
 #include "record_io/record.h"
 
 namespace exfor {
@@ -113,6 +115,14 @@ constexpr char kHelp[] =
     "                         number of processors)\n"
     "      --force            Convert files already in the new conventions "
     "too\n"
+    "      --word-forms       Write the words of the free text that the table "
+    "of\n"
+    "                         word forms holds in their forms (EXFOR, "
+    "Legendre)\n"
+    "      --word-forms-file FILE\n"
+    "                         Add the forms of FILE, one a line; they win "
+    "over the\n"
+    "                         table (implies --word-forms)\n"
     "  -v, --verbose          Print INPUT -> OUTPUT for each converted file\n"
     "  -q, --quiet            No progress line, skip notices or summary; a "
     "count of\n"
@@ -154,6 +164,8 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   std::string extensions;
   std::string date;
   std::string jobs;
+  bool word_forms = false;
+  std::string word_forms_file;
   // The help text is kHelp; CLI11 only parses.
   CLI::App app("", "change_case");
   app.add_option("PATH", options.paths);
@@ -162,6 +174,8 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   app.add_option("--date", date);
   app.add_option("-j,--jobs", jobs);
   app.add_flag("--force", options.force);
+  app.add_flag("--word-forms", word_forms);
+  app.add_option("--word-forms-file", word_forms_file);
   app.add_flag("-v,--verbose", options.verbose);
   app.add_flag("-q,--quiet", options.quiet);
   app.set_version_flag("--version", std::string(kVersion));
@@ -222,6 +236,15 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
                     "\nRun with --help for more information.\n",
                 style);
     return kUsageError;
+  }
+  if (word_forms || !word_forms_file.empty()) {
+    try {
+      options.word_forms = read_word_forms(platform, word_forms_file);
+    } catch (const Failure& failure) {
+      const std::string line = report_line(failure.what(), style);
+      platform.error_output().write(line.data(), line.size());
+      return kUsageError;
+    }
   }
   return run_batch(platform, folders, options);
 }

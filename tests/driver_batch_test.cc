@@ -146,6 +146,15 @@ const Case kCases[] = {
      2, {}, {}, "--date", ""},
     {"no workers is a usage error", {}, {"-j", "0", "x"}, 2, {}, {}, "--jobs",
      ""},
+    {"a word-forms file with a line that holds no form is a usage error",
+     {{"forms.txt", "Geant4\nTWO WORDS\n"}, {"10001.txt", kOld}},
+     {"--word-forms-file", "forms.txt", "10001.txt"}, 2, {}, {"10001.exf"},
+     "not a word form (letters and digits that start with a letter, a \".\" "
+     "at the end): forms.txt, line 2",
+     ""},
+    {"a word-forms file that cannot be opened is a usage error",
+     {{"10001.txt", kOld}}, {"--word-forms-file", "none.txt", "10001.txt"}, 2,
+     {}, {"10001.exf"}, "cannot open the word-forms file (", ""},
     {"--help shows usage, options and exit statuses", {}, {"--help"}, 0, {},
      {}, "", "Exit status: 0"},
     {"without arguments the dialogue asks for the name",
@@ -222,6 +231,41 @@ TEST(Batch, VersionAndDateAreThoseAsked) {
   const std::string output = read_file(work.path() / "10001.exf");
   EXPECT_EQ(0u, output.find("ENTRY     C      10001   20270109\r\n")) << output;
   EXPECT_NE(std::string::npos, output.find("(20270109A) QZ:")) << output;
+}
+
+// Without the option the words are as the rules leave them; with it they
+// get the table's forms, and a user's file wins over the table.
+TEST(Batch, WordFormsFromTheTableAndAUsersFile) {
+  const std::string input =
+      "ENTRY            10001     850312\n"
+      "TITLE      DATA OF TABLE 2 FROM EXFOR, GEANT4 AND MCNP\n";
+  const std::string rest = "ENDENTRY\r\n";
+  const std::string head = "ENTRY     C      10001   20261230\r\n";
+  struct Run {
+    std::vector<std::string> options;
+    std::string title;
+  };
+  const Run runs[] = {
+      {{}, "TITLE      Data of table 2 from exfor, geant4 and mcnp\r\n"},
+      {{"--word-forms"},
+       "TITLE      Data of Table 2 from EXFOR, geant4 and MCNP\r\n"},
+      {{"--word-forms-file", "forms.txt"},
+       "TITLE      Data of TABLE 2 from EXFOR, Geant4 and MCNP\r\n"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.options.empty() ? "default" : run.options[0]);
+    TempDirectory work;
+    ASSERT_FALSE(work.path().empty());
+    write_file(work.path() / "10001.txt", input);
+    write_file(work.path() / "forms.txt", "# mine\nTABLE\nGeant4\n");
+    std::vector<std::string> arguments = run.options;
+    for (const char* argument : {"-q", "--date", "2026-12-30", "10001.txt"}) {
+      arguments.push_back(argument);
+    }
+    const RunResult result = run_with(work.path(), arguments);
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(head + run.title + rest, read_file(work.path() / "10001.exf"));
+  }
 }
 
 /// Inputs of different shapes: the fixture of a whole run, cut at several
