@@ -173,7 +173,7 @@ TEST(Review, EachKindIsOneExactLine) {
       if (check && !skipped) {
         const std::string input = std::string("d/") + c.name;
         out = "would convert " + input + " -> " + with(input, ".txt", ".exf") +
-              "\r\n" + out;
+              "\n" + out;
       }
       EXPECT_EQ(out, run.out);
       EXPECT_EQ(check && !skipped ? 1 : 0, run.status) << run.err;
@@ -218,7 +218,7 @@ TEST(Check, WritesNothingAndSaysWhatWouldBeConverted) {
     EXPECT_EQ(1, run.status);
     const std::string output =
         arguments.size() == 2 ? "lib/a/10002.exf" : "out/a/10002.exf";
-    EXPECT_EQ("would convert lib/a/10002.txt -> " + output + "\r\n", run.out);
+    EXPECT_EQ("would convert lib/a/10002.txt -> " + output + "\n", run.out);
     EXPECT_NE(std::string::npos,
               run.err.find("1 would be converted, 1 would be skipped, 1 "
                            "failed"))
@@ -289,7 +289,9 @@ TEST(Review, TheListIsTheSameForOneAndEightWorkers) {
     // The review list follows the "would convert" lines.
     const std::size_t start = run.out.find("lib/0/0_10001.txt:");
     ASSERT_NE(std::string::npos, start) << run.out;
-    lists[run_index] = run.out.substr(run.out.rfind("\r\n", start) + 2);
+    const std::size_t last = run.out.rfind("would convert", start);
+    ASSERT_NE(std::string::npos, last) << run.out;
+    lists[run_index] = run.out.substr(run.out.find('\n', last) + 1);
   }
   EXPECT_EQ(lists[0], lists[1]);
   EXPECT_EQ(std::string::npos, lists[0].find("would convert"));
