@@ -30,19 +30,26 @@ std::string_view identification_of(std::string_view line) {
              : std::string_view();
 }
 
+/// "3 records were added".
+std::string records_added(std::int64_t added) {
+  return std::to_string(added) +
+         (added == 1 ? " record was added" : " records were added");
+}
+
 /// Tells the observer of a count field that add_to_count kept: `what` names
-/// the field, `line` is the input record that holds it.
+/// the field, `line` is the input record that holds it, `added` what the
+/// count should have grown by.
 void tell_count_kept(const OutputBook& book, CountChange change,
                      std::int64_t line, std::string_view what,
-                     std::int64_t add) {
+                     std::string_view added) {
   if (change == CountChange::done || !book.events) return;
   std::string message = std::string(what) + " left as read (";
   message += change == CountChange::blank ? "blank"
              : change == CountChange::not_a_number
                  ? "not a right-justified number"
                  : "the sum does not fit";
-  message += "), although " + std::to_string(add) +
-             (add == 1 ? " record was" : " records were") + " added";
+  message += "), although ";
+  message += added;
   book.events.report(PassEventKind::count_kept, line, message);
 }
 
@@ -53,9 +60,7 @@ void tell_sequence_kept(const OutputBook& book, std::int64_t sequence) {
       "sequence number " + std::to_string(sequence) + " left as read: ";
   message += sequence == kLastSequence ? "99999 is never moved on, although "
                                        : "moved on it would pass 99999, as ";
-  message += std::to_string(book.added) +
-             (book.added == 1 ? " record was" : " records were") +
-             " added before it";
+  message += records_added(book.added) + " before it";
   book.events.report(PassEventKind::identification, book.events.line(),
                      message);
 }
@@ -143,13 +148,13 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
     tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
                     book.events.line(),
                     "the record count of the ENDBIB record (columns 12-22)",
-                    book.added);
+                    records_added(book.added));
   }
   if (endsubent) {
     tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
                     book.events.line(),
                     "the record count of the ENDSUBENT record (columns 12-22)",
-                    book.added);
+                    records_added(book.added));
   }
   if (sequences_move_on(book)) {
     // ENDSUBENT's 99999 is meant to stay.
@@ -230,13 +235,14 @@ void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
     if (keywords != CountChange::done && (book.bib_kept & 1) == 0) {
       book.bib_kept |= 1;
       tell_count_kept(book, keywords, book.bib_record,
-                      "the keyword count of the BIB record (columns 12-22)", 1);
+                      "the keyword count of the BIB record (columns 12-22)",
+                      "a HISTORY keyword was added");
     }
     if (records != CountChange::done && (book.bib_kept & 2) == 0) {
       book.bib_kept |= 2;
       tell_count_kept(book, records, book.bib_record,
                       "the record count of the BIB record (columns 23-33)",
-                      book.added);
+                      records_added(book.added));
     }
     output.patch(book.bib_offset, bib.text());
   }
