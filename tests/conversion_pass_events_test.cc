@@ -114,8 +114,8 @@ const Case kCases[] = {
        "the keyword count of the BIB record (columns 12-22) left as read "
        "(blank), although a HISTORY keyword was added"},
       {PassEventKind::count_kept, 2,
-       count_kept("the record count of the BIB record (columns 23-33)",
-                  "blank", 1)}}},
+       count_kept("the record count of the BIB record (columns 23-33)", "blank",
+                  1)}}},
     {"no record added (a later subentry): no count is told",
      {"SUBENT        12345001     850312", "BIB                  1          1",
       "TITLE      A", "ENDBIB               1", "ENDSUBENT            3",
