@@ -2,9 +2,8 @@
 // identity, what stands at a name, creation that never replaces, binary
 // files, the replacement of an output, the current directory at a drive
 // root.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>

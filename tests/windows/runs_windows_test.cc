@@ -3,9 +3,8 @@
 // dialogue, and outputs written whole or not at all. C:\ is the Wine
 // prefix's drive and D:\ a scratch folder of the build; both are made afresh
 // for each test.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,14 +51,15 @@ HANDLE inheritable(const fs::path& name, DWORD access, DWORD disposition) {
 // falls into is made again, so that the date it prints and writes is the
 // day in `day`.
 ToolRun run_tool(const fs::path& dir, const std::string& typed,
-             const std::vector<std::string>& arguments = {}) {
+                 const std::vector<std::string>& arguments = {}) {
   const fs::path streams = fs::path(backslashed(kScratchDir));
   const fs::path in = streams / "run.in";
   const fs::path out = streams / "run.out";
   const fs::path err = streams / "run.err";
   write_file(in, typed);
   std::string command = "change_case";
-  for (const std::string& argument : arguments) command += " \"" + argument + "\"";
+  for (const std::string& argument : arguments)
+    command += " \"" + argument + "\"";
   const std::string exe = backslashed(kChangeCaseExe);
   ToolRun run;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -129,9 +129,9 @@ bool temporary_left_in(const fs::path& dir) {
 class RunsOnWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const fs::path& old : {fs::path("C:\\exfor"), kOld, fs::path("D:\\lib"),
-                                fs::path("C:\\12345.txt"),
-                                fs::path("C:\\12345.exf")}) {
+    for (const fs::path& old :
+         {fs::path("C:\\exfor"), kOld, fs::path("D:\\lib"),
+          fs::path("C:\\12345.txt"), fs::path("C:\\12345.exf")}) {
       fs::remove_all(old);
     }
     fs::create_directories(kWork / "data");
@@ -153,10 +153,10 @@ TEST_F(RunsOnWindows, PrintsTheStartUpLinesAndStopsAtTheEndOfConsoleInput) {
 
 struct NamingCase {
   const char* label;
-  fs::path dir;        // where the tool runs
-  std::string typed;   // the name typed at the prompt
-  fs::path input;      // where that name leads
-  fs::path output;     // the output it must give
+  fs::path dir;       // where the tool runs
+  std::string typed;  // the name typed at the prompt
+  fs::path input;     // where that name leads
+  fs::path output;    // the output it must give
   std::string accession;
 };
 
@@ -177,8 +177,8 @@ TEST_F(RunsOnWindows, BuildsNamesWithDrivesAndBackslashes) {
        kOld / "12345.exf", "12345"},
       {"a way up", kWork, "..\\..\\exfor.old\\12345", kOld / "12345.txt",
        kOld / "12345.exf", "12345"},
-      {"the root of a drive", "C:\\", "12345", "C:\\12345.txt",
-       "C:\\12345.exf", "12345"},
+      {"the root of a drive", "C:\\", "12345", "C:\\12345.txt", "C:\\12345.exf",
+       "12345"},
   };
   // An old output file of the same name is replaced.
   write_file(kWork / "12345.exf", "an old output file\n");
