@@ -8,7 +8,8 @@
 #   dialogue_*: the file 12345.txt (with line feeds, or carriage returns and
 #     line feeds) typed at the prompt in a folder of its own;
 #   batch: folder arguments with "\" and a drive letter and -o on another
-#     drive; the outputs mirror the tree.
+#     drive; with two PATHs the folder goes below its own last name, the file
+#     into the output folder itself.
 
 function(fail what)
   message(FATAL_ERROR "${RUN}: ${what}")
@@ -78,7 +79,9 @@ endforeach()
 execute_process(COMMAND ${EMULATOR} ${WINDOWS_EXE} --date 2026-12-30 -j 2
     -o "D:\\out" "C:\\exfor_batch\\lib" "C:\\exfor_batch\\lib\\200\\20002.dat"
   WORKING_DIRECTORY ${C_DRIVE} INPUT_FILE /dev/null
-  OUTPUT_VARIABLE windows_out ERROR_VARIABLE windows_err RESULT_VARIABLE windows_status)
+  OUTPUT_VARIABLE windows_out ERROR_FILE ${WORK}/windows.err RESULT_VARIABLE windows_status)
+file(READ ${WORK}/windows.err windows_err)
+file(READ ${WORK}/windows.err windows_err_bytes HEX)
 execute_process(COMMAND ${LINUX_EXE} --date 2026-12-30 -j 2
     -o out lib lib/200/20002.dat
   WORKING_DIRECTORY ${WORK}/linux INPUT_FILE /dev/null
@@ -90,7 +93,10 @@ endif()
 if(NOT windows_err MATCHES "3 converted, 0 skipped, 0 failed")
   fail("the Windows summary: ${windows_err}")
 endif()
-foreach(output 100/10090.exf 200/20001.exf 20002.exf)
+if(NOT windows_err_bytes MATCHES "0d0a$")
+  fail("the Windows summary does not end in the Windows line end")
+endif()
+foreach(output lib/100/10090.exf lib/200/20001.exf 20002.exf)
   file(SIZE ${D_DRIVE}/out/${output} size)
   if(size EQUAL 0)
     fail("${output} is empty")
