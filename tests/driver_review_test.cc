@@ -178,7 +178,8 @@ TEST(Review, EachKindIsOneExactLine) {
       EXPECT_EQ(out, run.out);
       EXPECT_EQ(check && !skipped ? 1 : 0, run.status) << run.err;
       EXPECT_EQ(std::string::npos, run.err.find("warning")) << run.err;
-      EXPECT_EQ(std::string::npos, run.err.find("already in the new")) << run.err;
+      EXPECT_EQ(std::string::npos, run.err.find("already in the new"))
+          << run.err;
     }
   }
 }
