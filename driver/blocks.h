@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "driver/new_records.h"
 #include "driver/pass.h"
@@ -20,6 +21,9 @@ struct PassContext {
   OutputFile& output;
   Console& console;
   FieldValues fields;  // ACC_NUM and the conversion date
+  // The words that widening a year pushed out of the record in hand, written
+  // after it as an added continuation record; empty when none were.
+  std::string moved_words{};
 };
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead
@@ -69,5 +73,14 @@ void write_record(PassContext& pass);
 /// anything else leaves the record as it was.
 void insert_century(Record& record, int year_column,
                     int last_column = Record::kColumns);
+
+/// Widens the year like insert_century, but the text of a record ends at
+/// column 66 whatever its limit: when the widened text would pass it, the
+/// record keeps the text before the last blank that follows the code (which
+/// closes in column `close`, 0 when it does not) and lies at or before
+/// column 67, and the words after that blank go to `moved`. Without such a
+/// blank the year stays as read. `moved` is empty when nothing moves.
+void widen_year(Record& record, int year_column, int close, int last_column,
+                std::string& moved);
 
 }  // namespace exfor

@@ -216,7 +216,12 @@ void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
 
 void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
                  const FieldValues& values) {
-  std::string line = lay_out_fields(kind, values);
+  if (kind == Layout::new_history) layout.history_added = true;
+  write_added_line(layout, output, lay_out_fields(kind, values));
+}
+
+void write_added_line(OutputLayout& layout, OutputFile& output,
+                      std::string line) {
   const std::int64_t before = sequence_in(last_identification(layout));
   if (before >= 0 && before < kLastSequence) {
     // Columns 67 to 74 of the record before, the next number, no flag.
@@ -226,7 +231,6 @@ void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
     put_digits(line, kSequenceColumn, kSequenceWidth, before + 1);
   }
   if (layout.added < std::numeric_limits<std::int32_t>::max()) ++layout.added;
-  if (kind == Layout::new_history) layout.history_added = true;
   if (layout.bib_pending) output.patch(layout.bib_offset, counted_bib(layout));
   write_line(layout, output, line);
 }
