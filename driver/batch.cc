@@ -10,11 +10,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
+#include "driver/accession_check.h"
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
+#include "driver/new_conventions.h"
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
@@ -286,22 +289,27 @@ class PeekedSource : public ByteSource {
                std::atomic<std::uint64_t>& counter)
       : source_(std::move(source)), counter_(counter) {}
 
-  /// Reads until the first line feed, the end or an error, but no further
-  /// than a few kilobytes: a longer first line is no ENTRY record anyway,
-  /// and a file without line feeds must not be held in memory.
-  std::string_view first_line() {
-    constexpr std::size_t kMostAhead = 4096;
-    char chunk[kMostAhead];
-    while (ahead_.find('\n') == std::string::npos &&
-           ahead_status_ == IoStatus::ok && ahead_.size() < kMostAhead) {
+  /// Reads ahead, a piece at a time, until the bytes read decide whether
+  /// the file is already in the new conventions, or the limit, the end or
+  /// an error comes first.
+  NewConventionsVerdict judge_new_conventions() {
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    std::unique_ptr<char[]> piece;
+    for (;;) {
+      const bool all_read = ahead_status_ != IoStatus::ok ||
+                            ahead_.size() >= kNewConventionsLimit;
+      const std::string_view bytes =
+          std::string_view(ahead_).substr(0, kNewConventionsLimit);
+      if (auto verdict = exfor::judge_new_conventions(bytes, all_read)) {
+        return *verdict;
+      }
+      if (!piece) piece = std::make_unique<char[]>(kPiece);
       std::size_t count = 0;
-      ahead_status_ = source_->read(chunk, sizeof chunk, count);
-      ahead_.append(chunk, count);
+      ahead_status_ = source_->read(
+          piece.get(), std::min(kPiece, kNewConventionsLimit - ahead_.size()),
+          count);
+      ahead_.append(piece.get(), count);
     }
-    std::string_view line(ahead_);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
   }
 
   IoStatus read(char* buffer, std::size_t capacity,
@@ -496,13 +504,16 @@ class Batch {
       const std::string ACC_NUM = required_acc_num(input_name, style);
       auto source = std::make_unique<PeekedSource>(
           open_input(platform_, input_name), bytes_read_);
-      if (!options_.force && in_new_conventions(source->first_line())) {
-        if (!options_.quiet) {
-          reporter_.error_line(
-              "skipped, already in the new conventions (--force converts "
-              "it): " + input_name);
+      if (!options_.force) {
+        const NewConventionsVerdict verdict = source->judge_new_conventions();
+        if (verdict.is_new()) {
+          if (!options_.quiet) {
+            reporter_.error_line("skipped, already in the new conventions (" +
+                                 new_conventions_reason(verdict) +
+                                 "; --force converts it): " + input_name);
+          }
+          return Outcome::skipped;
         }
-        return Outcome::skipped;
       }
       make_output_folder(job);
       std::unique_ptr<OutputFile> output =
@@ -511,9 +522,17 @@ class Batch {
       DiscardingSink echo;
       NoInput no_input;
       Console console(no_input, echo);
-      run_conversion_pass(input, *output, console, ACC_NUM, date_);
+      const PassReport report =
+          run_conversion_pass(input, *output, console, ACC_NUM, date_);
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
+      }
+      // A warning names a converted file whose accession number may be
+      // wrong; it is kept under -q, as failures are.
+      const AccessionCheck check =
+          check_accession(ACC_NUM, report.first_record);
+      if (check.warns()) {
+        reporter_.error_line(accession_warning(input_name, ACC_NUM, check));
       }
       return Outcome::converted;
     } catch (const std::exception& failure) {
@@ -563,15 +582,6 @@ std::string summary(std::size_t converted, std::size_t skipped,
 
 }  // namespace
 
-bool in_new_conventions(std::string_view first_line) {
-  if (first_line.size() < 33 || first_line.substr(0, 5) != "ENTRY") {
-    return false;
-  }
-  const std::string_view date = first_line.substr(25, 8);  // columns 26-33
-  return std::all_of(date.begin(), date.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int run_batch(Platform& platform, Folders& folders,
               const BatchOptions& options) {
   Plan plan;
@@ -594,6 +604,14 @@ int run_batch(Platform& platform, Folders& folders,
     reporter.error_line(summary(batch.count(Outcome::converted),
                                 batch.count(Outcome::skipped), failed,
                                 batch.bytes(), reporter.elapsed()));
+  } else if (batch.count(Outcome::skipped) > 0) {
+    // Without their notices, skipped files are still never passed over
+    // unsaid.
+    const std::size_t skipped = batch.count(Outcome::skipped);
+    reporter.error_line(std::to_string(skipped) +
+                        (skipped == 1 ? " file" : " files") +
+                        " skipped, already in the new conventions (--force "
+                        "converts them)");
   }
   return failed == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include "case_conversion/scanners.h"
 #include "case_conversion/small_char.h"
+#include "driver/mixed_case.h"
 
 namespace exfor {
 namespace {
@@ -26,7 +27,9 @@ int first_column_of(const Record& record, char ch, int from, int to) {
 
 /// Converts columns `first` to `last` with the run's case state and mode,
 /// within the text of the record (before an identification, up to column 66).
+/// A record kept in mixed case is not touched, nor is the case state.
 void convert_case(PassContext& pass, int first, int last) {
+  if (pass.keep_case) return;
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
              pass.state.AUTHOR_MODE, pass.state.output_layout.text_end);
 }
@@ -50,7 +53,11 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
   PassState& state = pass.state;
   for (;;) {
     count_up(state.HOLD_COUNT);
+    // Judged on the record as read, before any of its columns change.
+    pass.keep_case = is_mixed_case_text(state.RECORD.text());
+    if (pass.keep_case) ++pass.kept_records;
     convert_text_columns(state.output_layout, state.RECORD, convert);
+    pass.keep_case = false;
     write_record(pass);
     write_moved_words(pass);
     if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
@@ -219,7 +226,9 @@ void lower_behind_first(PassContext& pass, int kept, int last) {
         break;
       }
     }
-    if (is_capital(record.column(kept))) pass.state.CASE_STATE = 0;
+    if (is_capital(record.column(kept)) && !pass.keep_case) {
+      pass.state.CASE_STATE = 0;
+    }
     convert_case(pass, kept + 1, part_end);
     kept = part_end + 1;
   }

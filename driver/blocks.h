@@ -21,6 +21,10 @@ struct PassContext {
   OutputFile& output;
   Console& console;
   FieldValues fields;  // ACC_NUM and the conversion date
+  /// The record in hand was already in mixed case when read: the blocks
+  /// hand none of it to the case engine (see is_mixed_case_text).
+  bool keep_case = false;
+  std::int64_t kept_records = 0;  // records of the run kept so
   // The words that widening a year pushed out of the record in hand, written
   // after it as an added continuation record; empty when none were.
   std::string moved_words{};

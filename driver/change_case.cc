@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/accession_check.h"
 #include "driver/pass.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
@@ -18,9 +19,19 @@ int CONV_MAIN(Platform& platform) {
   try {
     console.emplace(platform.console_input(), platform.console_output());
     StartUp files = start_up(platform, *console);
-    run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
-                        files.date);
+    const PassReport report = run_conversion_pass(
+        *files.input, *files.output, *console, files.ACC_NUM, files.date);
     console->flush();
+    // On standard error only: the dialogue stays as it was, byte for byte.
+    const AccessionCheck check =
+        check_accession(files.ACC_NUM, report.first_record);
+    if (check.warns()) {
+      std::string warning =
+          "change_case: " +
+          accession_warning(files.input->name(), files.ACC_NUM, check);
+      warning += kLineEnd;
+      platform.error_output().write(warning.data(), warning.size());
+    }
     return 0;
   } catch (const std::exception& failure) {
     // The dialogue so far comes before the report, when the console can

@@ -77,7 +77,8 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
   app.add_flag("-v,--verbose", options.verbose,
                "Prints INPUT -> OUTPUT for each converted file");
   app.add_flag("-q,--quiet", options.quiet,
-               "No progress line, skip notices or summary");
+               "No progress line, skip notices or summary; a count of "
+               "skipped files");
   app.set_version_flag("--version", std::string(kVersion));
   app.footer(
       "Exit status: 0 every file converted or skipped, 1 a file failed (the "

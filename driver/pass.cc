@@ -69,16 +69,19 @@ void copy_in_bulk(PassContext& pass) {
 
 }  // namespace
 
-void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date) {
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               Console& console, std::string_view ACC_NUM,
+                               Date date) {
   PassState state;
   PassContext pass{state, input, output, console,
                    FieldValues{ACC_NUM, date, 0}};
 
   // Read and write errors are Failures and leave through here untouched:
   // the end of the run below is only for the end of the input.
+  PassReport report;
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
+    report.first_record = state.RECORD.text();
     // HOLD_COUNT 0 lets the first cycle read over the old ENTRY record, so it
     // is dropped; 2 makes any other first record a look-ahead record, which
     // the first cycle dispatches without a read.
@@ -111,6 +114,8 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   }
   output.close();
   console.flush();
+  report.kept_mixed_records = pass.kept_records;
+  return report;
 }
 
 }  // namespace exfor

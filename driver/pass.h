@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/exchange_layout.h"
@@ -34,10 +35,18 @@ inline bool copied_records_need_change(const PassState& state) {
   return copied_records_need_change(state.output_layout);
 }
 
+/// What a finished run saw, for the warnings and notices of its caller.
+struct PassReport {
+  std::string first_record;  // as read; empty when the input had none
+  /// Bibliographic records already in mixed case, kept as they were read.
+  std::int64_t kept_mixed_records = 0;
+};
+
 /// Converts `input` into `output`, echoing look-ahead records on `console`,
 /// and closes the output file at the end of the run. Throws a Failure for
 /// every read or write error.
-void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date);
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               Console& console, std::string_view ACC_NUM,
+                               Date date);
 
 }  // namespace exfor
