@@ -14,15 +14,16 @@
 #include <thread>
 #include <utility>
 
+#include "conversion/pass.h"
 #include "driver/accession_check.h"
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
 #include "driver/new_conventions.h"
-#include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -340,19 +341,10 @@ class PeekedSource : public ByteSource {
   IoStatus ahead_status_ = IoStatus::ok;
 };
 
-/// Takes everything and keeps nothing: the batch shows no echo.
-class DiscardingSink : public ByteSink {
+/// The batch shows no echo.
+class NoEcho final : public EchoSink {
  public:
-  bool write(const char*, std::size_t) override { return true; }
-  bool close() override { return true; }
-};
-
-class NoInput : public ByteSource {
- public:
-  IoStatus read(char*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return IoStatus::end_of_file;
-  }
+  void echo(const Record&) override {}
 };
 
 enum class Outcome { converted, skipped, failed };
@@ -519,11 +511,9 @@ class Batch {
       std::unique_ptr<OutputFile> output =
           create_output(platform_, input_name, output_name, kWorkerPiece);
       InputFile input(std::move(source), input_name);
-      DiscardingSink echo;
-      NoInput no_input;
-      Console console(no_input, echo);
+      NoEcho no_echo;
       const PassReport report =
-          run_conversion_pass(input, *output, console, ACC_NUM, date_);
+          run_conversion_pass(input, *output, no_echo, ACC_NUM, date_);
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
       }

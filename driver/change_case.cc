@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "conversion/pass.h"
 #include "driver/accession_check.h"
-#include "driver/pass.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
 #include "record_io/line_writer.h"
@@ -19,8 +19,9 @@ int CONV_MAIN(Platform& platform) {
   try {
     console.emplace(platform.console_input(), platform.console_output());
     StartUp files = start_up(platform, *console);
+    ConsoleEcho echo(*console);
     const PassReport report = run_conversion_pass(
-        *files.input, *files.output, *console, files.ACC_NUM, files.date);
+        *files.input, *files.output, echo, files.ACC_NUM, files.date);
     console->flush();
     // On standard error only: the dialogue stays as it was, byte for byte.
     const AccessionCheck check =

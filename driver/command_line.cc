@@ -10,6 +10,7 @@
 #include "driver/batch.h"
 #include "driver/change_case.h"
 #include "driver/version.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -19,12 +20,10 @@ constexpr int kUsageError = 2;
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
+  const std::int64_t year = digits_at(text, 1, 4);
+  const std::int64_t month = digits_at(text, 6, 2);
+  const std::int64_t day = digits_at(text, 9, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||

@@ -66,16 +66,4 @@ std::unique_ptr<OutputFile> create_output(Platform& platform,
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
 
-ConversionFiles open_conversion_files(Platform& platform,
-                                      const std::string& input_name,
-                                      const std::string& output_name) {
-  // The input is opened before the output name is even looked at, so that
-  // nothing is touched for a run that cannot read its input.
-  ConversionFiles files;
-  files.input =
-      std::make_unique<InputFile>(open_input(platform, input_name), input_name);
-  files.output = create_output(platform, input_name, output_name);
-  return files;
-}
-
 }  // namespace exfor

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/version.h"
 #include "test_paths.h"
 #include "testing/dialogue.h"
 #include "testing/files.h"

@@ -1,8 +1,8 @@
-#include "driver/mixed_case.h"
+#include "conversion/mixed_case.h"
 
 #include <algorithm>
 
-#include "driver/exchange_layout.h"
+#include "conversion/exchange_layout.h"
 
 namespace exfor {
 

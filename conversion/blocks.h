@@ -5,30 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "driver/new_records.h"
-#include "driver/pass.h"
-#include "record_io/console.h"
+#include "conversion/pass_state.h"
 #include "record_io/record.h"
-#include "record_io/record_io.h"
 
 namespace exfor {
-
-/// What one run of the pass hands to its blocks: the pass state, the files,
-/// the console and the values of the fixed-field records.
-struct PassContext {
-  PassState& state;
-  InputFile& input;
-  OutputFile& output;
-  Console& console;
-  FieldValues fields;  // ACC_NUM and the conversion date
-  /// The record in hand was already in mixed case when read: the blocks
-  /// hand none of it to the case engine (see is_mixed_case_text).
-  bool keep_case = false;
-  std::int64_t kept_records = 0;  // records of the run kept so
-  // The words that widening a year pushed out of the record in hand, written
-  // after it as an added continuation record; empty when none were.
-  std::string moved_words{};
-};
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead
 /// record in the buffer, or at the end of the input, which ends the run.
