@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "case_conversion/mends.h"
 #include "case_conversion/tables.h"
 
 namespace exfor {
@@ -194,6 +195,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
+  mend_capitals(text, first, last, author_mode, text_end);
 }
 
 }  // namespace exfor

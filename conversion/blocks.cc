@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "case_conversion/mends.h"
 #include "case_conversion/scanners.h"
 #include "case_conversion/small_char.h"
 #include "conversion/exchange_layout.h"
@@ -34,6 +35,10 @@ void convert_case(PassContext& pass, int first, int last, int text_end) {
   if (pass.keep_case) return;
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
              pass.state.AUTHOR_MODE, text_end);
+  if (pass.word_forms != nullptr && !pass.state.AUTHOR_MODE) {
+    apply_word_forms(*pass.word_forms, pass.state.RECORD, first, last,
+                     text_end);
+  }
 }
 
 /// Writes the words that widening a year moved out of the record just
@@ -316,8 +321,10 @@ BlockEnd run_history_block(PassContext& pass) {
         // The first ")" ends the date code; nesting is not counted. Without one
         // the code runs on past the record and nothing in it is free text.
         const int close = first_column_of(record, ')', 1, length);
+        const HistoryInitials initials(record, close);
         if (close > 0 && close < length)
           convert_case(pass, close, length, text_end);
+        initials.keep(record);
         widen_year(record, 13, close, text_end, pass.moved_words);
       });
   // Every HISTORY block of the first subentry gets its own stamp right after

@@ -73,9 +73,10 @@ void copy_in_bulk(PassContext& pass) {
 
 PassReport run_conversion_pass(InputFile& input, OutputFile& output,
                                EchoSink& echo, std::string_view ACC_NUM,
-                               Date date) {
+                               Date date, const WordForms* word_forms) {
   PassState state;
-  PassContext pass{state, input, output, echo, FieldValues{ACC_NUM, date}};
+  PassContext pass{state, input, output, echo, FieldValues{ACC_NUM, date},
+                   word_forms};
 
   // Read and write errors are Failures and leave through here untouched:
   // the end of the run below is only for the end of the input.

@@ -22,9 +22,11 @@ class ConsoleEcho final : public EchoSink {
 
 /// Converts `input` into `output`, showing look-ahead records on `echo`,
 /// and closes the output file at the end of the run. Throws a Failure for
-/// every read or write error.
+/// every read or write error. With `word_forms` the words of the free text
+/// are written in their forms.
 PassReport run_conversion_pass(InputFile& input, OutputFile& output,
                                EchoSink& echo, std::string_view ACC_NUM,
-                               Date date);
+                               Date date,
+                               const WordForms* word_forms = nullptr);
 
 }  // namespace exfor

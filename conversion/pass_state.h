@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "case_conversion/word_forms.h"
 #include "conversion/exchange_layout.h"
 #include "conversion/new_records.h"
 #include "record_io/files.h"
@@ -42,6 +43,8 @@ struct PassContext {
   OutputFile& output;
   EchoSink& echo;
   const FieldValues fields;  // ACC_NUM and the conversion date
+  /// The forms the words of the free text get; none: as the rules leave them.
+  const WordForms* word_forms = nullptr;
   /// The record in hand was already in mixed case when read: the blocks
   /// hand none of it to the case engine (see is_mixed_case_text).
   bool keep_case = false;

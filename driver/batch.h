@@ -1,11 +1,13 @@
 // The batch: many files converted from the command line, in parallel.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "case_conversion/word_forms.h"
 #include "record_io/folders.h"
 #include "record_io/platform.h"
 
@@ -22,6 +24,9 @@ struct BatchOptions {
   bool force = false;         // convert files in the new conventions too
   bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
   bool quiet = false;         // only failures, warnings and a skip count
+  /// Words of the free text written in their forms; none: as the rules
+  /// leave them.
+  std::shared_ptr<const WordForms> word_forms;
 };
 
 /// Converts every file that `options` names. Returns the exit status: 0 when

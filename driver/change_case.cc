@@ -10,7 +10,7 @@
 #include "driver/accession_check.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
-#include "record_io/line_writer.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 
@@ -27,10 +27,9 @@ int CONV_MAIN(Platform& platform) {
     const AccessionCheck check =
         check_accession(files.ACC_NUM, report.first_record);
     if (check.warns()) {
-      std::string warning =
-          "change_case: " +
-          accession_warning(files.input->name(), files.ACC_NUM, check);
-      warning += kLineEnd;
+      const std::string warning = report_line(
+          accession_warning(files.input->name(), files.ACC_NUM, check),
+          platform.path_style());
       platform.error_output().write(warning.data(), warning.size());
     }
     return 0;
@@ -43,9 +42,8 @@ int CONV_MAIN(Platform& platform) {
       } catch (const std::exception&) {
       }
     }
-    std::string report = "change_case: ";
-    report += failure.what();
-    report += kLineEnd;
+    const std::string report =
+        report_line(failure.what(), platform.path_style());
     platform.error_output().write(report.data(), report.size());
     return 1;
   }

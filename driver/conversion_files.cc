@@ -33,14 +33,19 @@ std::string required_acc_num(const std::string& input_name, PathStyle style) {
   return ACC_NUM;
 }
 
+Failure input_open_failure(const std::string& input_name,
+                           const std::string& reason) {
+  return Failure(FailureKind::open_failed, input_name,
+                 "cannot open the input file (" + reason + ")");
+}
+
 std::unique_ptr<ByteSource> open_input(Platform& platform,
                                        const std::string& input_name) {
   std::string reason;
   std::unique_ptr<ByteSource> source =
       platform.open_existing(input_name, reason);
   if (!source) {
-    throw Failure(FailureKind::open_failed, input_name,
-                  "cannot open the input file (" + reason + ")");
+    throw input_open_failure(input_name, reason);
   }
   return source;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/platform.h"
 
@@ -21,6 +22,11 @@ void check_output_name(Platform& platform, const std::string& output_name);
 /// bad_name Failure when fewer than five characters stand before the first
 /// "." of its file name.
 std::string required_acc_num(const std::string& input_name, PathStyle style);
+
+/// The failure of an input that exists but cannot be opened: the same words
+/// in the dialogue, which goes on asking, and in a batch.
+Failure input_open_failure(const std::string& input_name,
+                           const std::string& reason);
 
 /// Opens `input_name` to be read; throws a Failure with the system's reason
 /// when it cannot be opened.

@@ -1,8 +1,9 @@
 // OPFIL: the "does not exist" dialogue.
 #include "driver/opfil.h"
 
+#include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "record_io/line_writer.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 namespace {
@@ -14,8 +15,8 @@ constexpr std::size_t kNameField = 80;
 void tell_why(Platform& platform, Console& console, const std::string& name,
               const std::string& reason) {
   console.flush();
-  std::string line = "change_case: cannot open " + name + ": " + reason;
-  line += kLineEnd;
+  const std::string line = report_line(input_open_failure(name, reason).what(),
+                                       platform.path_style());
   platform.error_output().write(line.data(), line.size());
 }
 

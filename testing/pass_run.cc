@@ -10,7 +10,8 @@
 namespace exfor::testing {
 
 PassRun run_pass(std::string_view input, const PassFaults& faults,
-                 std::string_view ACC_NUM, Date date) {
+                 std::string_view ACC_NUM, Date date,
+                 const WordForms* word_forms) {
   StringSink output;
   StringSink console_output;
   StringSource console_input("");
@@ -27,7 +28,7 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
     Console console(console_input, echo);
     ConsoleEcho console_echo(console);
     try {
-      run_conversion_pass(in, out, console_echo, ACC_NUM, date);
+      run_conversion_pass(in, out, console_echo, ACC_NUM, date, word_forms);
       console.flush();  // as the dialogue does after the pass
     } catch (const Failure& failure) {
       run.failure = failure;

@@ -21,7 +21,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
       // Continuation records have a blank column 1: no first capital.
       {"continuation record",
        {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
-       {"TITLE      Data", "           alpha et Al. Measured the C.M. Angle"}},
+       {"TITLE      Data", "           alpha et al. Measured the C.M. Angle"}},
       {"a full stop at the end of a record keeps the next capital",
        {"TITLE      RESULTS AT 14 MEV.", "           THE DATA"},
        {"TITLE      Results at 14 MeV.", "           The data"}},
@@ -141,6 +141,54 @@ TEST(PassBlocksTest, HistoryDatesAreWidened) {
   });
 }
 
+// A compiler's initials after the date code keep their capitals, in the
+// keyword record, its continuation records and before an identification;
+// common words and free text do not.
+TEST(PassBlocksTest, HistoryInitialsKeepTheirCapitals) {
+  const std::string identified =
+      "           (850710A) HW" + std::string(43, ' ') + "10001001000020";
+  expect_pass_output_after_entry({
+      {"initials",
+       {"HISTORY    (850312C) KO.", "           (850710A) DG.-SUBENTRY ADDED",
+        "           (850711A) LQC:", identified},
+       {"HISTORY    (19850312C) KO.",
+        "           (19850710A) DG.-Subentry added",
+        "           (19850711A) LQC:",
+        "           (19850710A) HW" + std::string(41, ' ') + "10001001000020"}},
+      {"no initials",
+       {"HISTORY    (850312C) THE DATA", "           (850710A) ON-LINE",
+        "           (850710A) KO DATA", "           (850710A) ABCDE."},
+       {"HISTORY    (19850312C) The data", "           (19850710A) on-line",
+        "           (19850710A) ko data", "           (19850710A) abcde."}},
+      {"not in other keywords",
+       {"COMMENT    (850312C) KO."},
+       {"COMMENT    (850312C) Ko."}},
+  });
+}
+
+TEST(PassBlocksTest, WordFormsOnlyWhenAskedAndOnlyInFreeText) {
+  const std::vector<std::string_view> input = {
+      "ENTRY", "TITLE      THE EXFOR LIBRARY AND A LEGENDRE FIT",
+      "AUTHOR     (A.EXFOR,B.LEGENDRE) ET AL", "STATUS     (EXFOR) EXFOR TABLE",
+      "HISTORY    (850312C) BNL. EXFOR"};
+  const WordForms forms = WordForms::built_in();
+  const PassRun with =
+      run_pass(input_lines(input), {}, kPassAccNum, kPassDate, &forms);
+  EXPECT_EQ(output_lines({kNewEntry,
+                          "TITLE      The EXFOR library and a Legendre fit",
+                          "AUTHOR     (A.Exfor,B.Legendre) et al",
+                          "STATUS     (EXFOR) EXFOR Table",
+                          "HISTORY    (19850312C) BNL. EXFOR", kEndentry}),
+            with.output);
+  const PassRun without = run_pass(input_lines(input));
+  EXPECT_EQ(output_lines({kNewEntry,
+                          "TITLE      The exfor library and a legendre fit",
+                          "AUTHOR     (A.Exfor,B.Legendre) et al",
+                          "STATUS     (EXFOR) Exfor table",
+                          "HISTORY    (19850312C) BNL. Exfor", kEndentry}),
+            without.output);
+}
+
 TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
   expect_pass_output_after_entry({
       {"closed code",
@@ -230,9 +278,11 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string digit79 = code + std::string(54, ' ') + "9";
   const std::string digit_blank80 = code + std::string(54, ' ') + "9 ";
   // Before an identification the year is widened inside column 66.
-  const std::string widened_id = widened + std::string(40, ' ') + "12345001    12";
+  const std::string widened_id =
+      widened + std::string(40, ' ') + "12345001    12";
   const std::string widened_digit79 = widened + std::string(52, ' ') + "9";
-  const std::string widened_digit_blank80 = widened + std::string(52, ' ') + "9 ";
+  const std::string widened_digit_blank80 =
+      widened + std::string(52, ' ') + "9 ";
   const std::string year_at_79 = "REFERENCE  (J" + std::string(64, '1') + ",56";
   const std::string year_at_80 = "REFERENCE  (J" + std::string(65, '1') + ",5";
   const std::string history80 = "HISTORY    (770915C)" + std::string(60, ' ');
@@ -332,7 +382,8 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
         "HISTORY    (19770915C)", "ENDBIB"}},
       {"HISTORY before the first SUBENT: no stamp at all",
        {"HISTORY    (770915C)", "SUBENT", "BIB", "ENDBIB"},
-       {"HISTORY    (19770915C)", "SUBENT    C   12345001   20260703", "BIB", "ENDBIB"}},
+       {"HISTORY    (19770915C)", "SUBENT    C   12345001   20260703", "BIB",
+        "ENDBIB"}},
       {"no ENDBIB and no HISTORY: no stamp",
        {"SUBENT", "BIB", "STATUS     (SCSRS)"},
        {"STATUS     (SCSRS)"}},

@@ -82,10 +82,10 @@ const Case kCases[] = {
     {"--ext changes the extensions taken", kTree, {"--ext", ".dat,x4", "lib"}, 0,
      {"lib/100/10003.exf", "lib/100/10002.exf"}, {"lib/100/10001.exf"},
      "3 converted", ""},
-    {"-o mirrors each folder and puts a named file into DIR", kTree,
-     {"-o", "out", "lib/100", "lib/100/10003.dat"}, 0,
-     {"out/10001.exf", "out/10002.exf", "out/10003.exf"},
-     {"lib/100/10001.exf", "out/100"}, "3 converted", ""},
+    {"-o with several PATHs: each folder below its last name, a file in DIR",
+     kTree, {"-o", "out", "lib/100", "lib/100/10003.dat"}, 0,
+     {"out/100/10001.exf", "out/100/10002.exf", "out/10003.exf"},
+     {"lib/100/10001.exf", "out/10001.exf"}, "3 converted", ""},
     {"-o below the folder named mirrors the whole tree", kTree,
      {"-q", "--output-dir", "out/deep", "lib"}, 0,
      {"out/deep/100/10001.exf", "out/deep/200/sub/20001.exf"}, {}, "", ""},
@@ -116,7 +116,7 @@ const Case kCases[] = {
       {"d/10003.txt", with(kOld, "10001", "10003")}},
      {"-q", "d"}, 0, {"d/10003.exf"}, {"d/10001.exf", "d/10002.exf"},
      "2 files skipped, already in the new conventions (--force converts "
-     "them)\r\n",
+     "them)\n",
      ""},
     {"--force converts it anyway", {{"10001.txt", kNew}}, {"--force", "."}, 0,
      {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
@@ -128,9 +128,10 @@ const Case kCases[] = {
      {{"d/10001.txt", kTooLong}, {"d/10002.txt", kOld}}, {"-j", "2", "d"}, 1,
      {"d/10002.exf"}, {"d/10001.exf"},
      "d/10001.txt, line 2", ""},
-    {"an output folder that cannot be made fails its files",
+    {"an output folder below a file is one usage error",
      {{"blocker", "a file"}, {"d/10001.txt", kOld}}, {"-o", "blocker/out", "d"},
-     1, {}, {"blocker/out"}, "cannot make the output folder (", ""},
+     2, {}, {"d/10001.exf"},
+     "cannot be the output folder, blocker is not a folder: blocker/out", ""},
     {"a named .exf file is refused", {{"10001.exf", kOld}}, {"10001.exf"}, 1,
      {}, {}, "extension .exf is refused: 10001.exf", ""},
     {"a missing path fails, the rest is converted", {{"10002.txt", kOld}},
@@ -145,6 +146,15 @@ const Case kCases[] = {
      2, {}, {}, "--date", ""},
     {"no workers is a usage error", {}, {"-j", "0", "x"}, 2, {}, {}, "--jobs",
      ""},
+    {"a word-forms file with a line that holds no form is a usage error",
+     {{"forms.txt", "Geant4\nTWO WORDS\n"}, {"10001.txt", kOld}},
+     {"--word-forms-file", "forms.txt", "10001.txt"}, 2, {}, {"10001.exf"},
+     "not a word form (letters and digits that start with a letter, a \".\" "
+     "at the end): forms.txt, line 2",
+     ""},
+    {"a word-forms file that cannot be opened is a usage error",
+     {{"10001.txt", kOld}}, {"--word-forms-file", "none.txt", "10001.txt"}, 2,
+     {}, {"10001.exf"}, "cannot open the word-forms file (", ""},
     {"--help shows usage, options and exit statuses", {}, {"--help"}, 0, {},
      {}, "", "Exit status: 0"},
     {"without arguments the dialogue asks for the name",
@@ -221,6 +231,41 @@ TEST(Batch, VersionAndDateAreThoseAsked) {
   const std::string output = read_file(work.path() / "10001.exf");
   EXPECT_EQ(0u, output.find("ENTRY     C      10001   20270109\r\n")) << output;
   EXPECT_NE(std::string::npos, output.find("(20270109A) QZ:")) << output;
+}
+
+// Without the option the words are as the rules leave them; with it they
+// get the table's forms, and a user's file wins over the table.
+TEST(Batch, WordFormsFromTheTableAndAUsersFile) {
+  const std::string input =
+      "ENTRY            10001     850312\n"
+      "TITLE      DATA OF TABLE 2 FROM EXFOR, GEANT4 AND MCNP\n";
+  const std::string rest = "ENDENTRY\r\n";
+  const std::string head = "ENTRY     C      10001   20261230\r\n";
+  struct Run {
+    std::vector<std::string> options;
+    std::string title;
+  };
+  const Run runs[] = {
+      {{}, "TITLE      Data of table 2 from exfor, geant4 and mcnp\r\n"},
+      {{"--word-forms"},
+       "TITLE      Data of Table 2 from EXFOR, geant4 and MCNP\r\n"},
+      {{"--word-forms-file", "forms.txt"},
+       "TITLE      Data of TABLE 2 from EXFOR, Geant4 and MCNP\r\n"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.options.empty() ? "default" : run.options[0]);
+    TempDirectory work;
+    ASSERT_FALSE(work.path().empty());
+    write_file(work.path() / "10001.txt", input);
+    write_file(work.path() / "forms.txt", "# mine\nTABLE\nGeant4\n");
+    std::vector<std::string> arguments = run.options;
+    for (const char* argument : {"-q", "--date", "2026-12-30", "10001.txt"}) {
+      arguments.push_back(argument);
+    }
+    const RunResult result = run_with(work.path(), arguments);
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(head + run.title + rest, read_file(work.path() / "10001.exf"));
+  }
 }
 
 /// Inputs of different shapes: the fixture of a whole run, cut at several
@@ -308,6 +353,21 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(0, quiet.status);
   EXPECT_EQ("", quiet.err);
 
+  // With -v on the same terminal each line starts on a cleared line, not
+  // behind the progress line.
+  const RunResult verbose =
+      run_on_terminal(kChangeCaseExe, work.path(), {"-v", "-j", "1", "lib"},
+                      true);
+  EXPECT_EQ(0, verbose.status);
+  std::size_t lines = 0;
+  for (std::size_t at = verbose.err.find("lib/"); at != std::string::npos;
+       at = verbose.err.find("lib/", verbose.err.find('\n', at))) {
+    ++lines;
+    EXPECT_TRUE(verbose.err[at - 1] == '\r' || verbose.err[at - 1] == '\n')
+        << verbose.err.substr(at > 60 ? at - 60 : 0, 120);
+  }
+  EXPECT_EQ(lines, 40u) << verbose.err;
+
   const RunResult file = run_with(work.path(), {"lib"});
   EXPECT_EQ(0, file.status);
   EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
@@ -333,7 +393,7 @@ TEST(Batch, AQuestionableAccessionNumberIsWarnedAboutInBothModes) {
   EXPECT_EQ("change_case: warning: " + (work.path() / "10001_v2.txt").string() +
                 ": its ENTRY record holds the accession number \"10001\", the "
                 "file name gives \"01_v2\", not five letters and digits; "
-                "\"01_v2\" was written\r\n",
+                "\"01_v2\" was written\n",
             suffixed.err);
   EXPECT_NE(
       std::string::npos,
@@ -345,7 +405,7 @@ TEST(Batch, AQuestionableAccessionNumberIsWarnedAboutInBothModes) {
   EXPECT_EQ(
       "change_case: warning: 10002.txt: its ENTRY record holds the "
       "accession number \"10001\", the file name gives \"10002\"; "
-      "\"10002\" was written\r\n",
+      "\"10002\" was written\n",
       batch.err);
 }
 

@@ -104,8 +104,10 @@ TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
                 does_not_exist_lines("zz.old"));
   EXPECT_EQ(name, "yy.txt");
   EXPECT_EQ(platform.error_text(),
-            "change_case: cannot open subdir.txt: not a regular file\r\n"
-            "change_case: cannot open locked.txt: Permission denied\r\n");
+            "change_case: cannot open the input file (not a regular file): "
+            "subdir.txt\r\n"
+            "change_case: cannot open the input file (Permission denied): "
+            "locked.txt\r\n");
 }
 
 TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {

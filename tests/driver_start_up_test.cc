@@ -113,7 +113,8 @@ TEST(StartUp, NamesAndFilesThatCannotBeUsedChangeNoFile) {
     std::string no_create = {};
   };
   const std::string denied =
-      "change_case: cannot open /w/12345.txt: Permission denied\r\n";
+      "change_case: cannot open the input file (Permission denied): "
+      "/w/12345.txt\n";
   const Case cases[] = {
       {"a short stem, before the input is looked for", "/ab.txt\n",
        {"/ab.txt", "/ab.exf"}, FailureKind::bad_name, "/ab.txt", kPrompt, ""},
