@@ -80,7 +80,12 @@ const Case kCases[] = {
       "ENDENTRY"},
      {{PassEventKind::year_kept, 2,
        "two-digit year \"57\" left as read: widened, the text would pass "
-       "column 66"}}},
+       "column 66 and holds no blank after the code to split it at"}}},
+    {"a year widened by moving words to a continuation record is not told",
+     {"ENTRY            12345     850312",
+      "REFERENCE  (J,NP,12,345,57) SEE ALSO THE TABLES IN THE REPORT OF 1",
+      "ENDENTRY"},
+     {}},
     {"a HISTORY date before an identification, past column 66",
      {id("SUBENT        12345001     850312", 1),
       id("BIB                  1          1", 2),
@@ -88,7 +93,7 @@ const Case kCases[] = {
       id("ENDBIB               1", 4), id("ENDSUBENT            4", 99999)},
      {{PassEventKind::year_kept, 3,
        "six-digit date \"850312\" left as read: widened, the text would pass "
-       "column 66"}}},
+       "column 66 and holds no blank after the code to split it at"}}},
     {"counts that are not numbers, blank or too large, while records are "
      "added",
      {"SUBENT        12345001     850312", "BIB                  1",

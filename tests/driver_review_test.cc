@@ -136,7 +136,8 @@ struct KindCase {
 const KindCase kKinds[] = {
     {"10001.txt", kReferenceKept,
      "d/10001.txt:2: year-kept: two-digit year \"57\" left as read: widened, "
-     "the text would pass column 66"},
+     "the text would pass column 66 and holds no blank after the code to "
+     "split it at"},
     {"10001.txt", with(kOld, "ENDBIB               2", "ENDBIB"),
      "d/10001.txt:6: count-kept: the record count of the ENDBIB record "
      "(columns 12-22) left as read (blank), although 1 record was added"},
