@@ -207,25 +207,37 @@ TEST(Check, WritesNothingAndSaysWhatWouldBeConverted) {
   const std::map<std::string, std::string> tree = {
       {"lib/a/10001.txt", kNew},
       {"lib/a/10002.txt", with(kOld, "10001", "10002")},
-      {"lib/b/10003.txt", with(kTooLong, "10001", "10003")},
+      // A record kept in mixed case before the line that fails: a failed
+      // file has no review lines.
+      {"lib/b/10003.txt", with(kTooLong, "10001     850312\n",
+                               "10003     850312\nTITLE      Mixed\n")},
   };
   lay_out(work.path(), tree);
   const std::vector<std::string> before = names_below(work.path());
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{
-           {"--check", "lib"}, {"--check", "-o", "out", "-j", "3", "lib"}}) {
-    SCOPED_TRACE(arguments.size());
-    const RunResult run = run_with(work.path(), arguments);
+  struct Run {
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const Run runs[] = {
+      {{"--check", "lib"},
+       "would convert lib/a/10002.txt -> lib/a/10002.exf\n"},
+      {{"--check", "-o", "out", "-j", "3", "--review", "-", "lib"},
+       "would convert lib/a/10002.txt -> out/a/10002.exf\n"
+       "lib/a/10001.txt:4: skipped-new: already in the new conventions "
+       "(mixed-case text in line 4, an eight-digit ENTRY date, no six-digit "
+       "HISTORY date); --force converts it\n"},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.arguments.size());
+    const RunResult run = run_with(work.path(), r.arguments);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(1, run.status);
-    const std::string output =
-        arguments.size() == 2 ? "lib/a/10002.exf" : "out/a/10002.exf";
-    EXPECT_EQ("would convert lib/a/10002.txt -> " + output + "\n", run.out);
+    EXPECT_EQ(r.out, run.out);
     EXPECT_NE(std::string::npos,
               run.err.find("1 would be converted, 1 would be skipped, 1 "
                            "failed"))
         << run.err;
-    EXPECT_NE(std::string::npos, run.err.find("lib/b/10003.txt, line 2"))
+    EXPECT_NE(std::string::npos, run.err.find("lib/b/10003.txt, line 3"))
         << run.err;
     // No output, no temporary file, no output folder; inputs as they were.
     EXPECT_EQ(before, names_below(work.path()));
