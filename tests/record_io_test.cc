@@ -448,7 +448,11 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
   const Case cases[] = {
       {"up to a record left to its cycle", "DATA  1\n 1.0  2.0\nCYCLE  x\n", 64,
        2, "CYCLE  x"},
-      {"up to a record shorter than six", "123456\n12345\n", 64, 1, "12345"},
+      {"short records and empty lines too", "123456\n12345\n\n 1.5\nABCDEF\n",
+       64, 5, ""},
+      // A short record is judged with the columns earlier records left.
+      {"up to a short record that reads as left to its cycle",
+       "XYCLE1\nC\n", 64, 1, "C"},
       {"up to the end-of-file mark", "ABCDEF\n\x1a\n\n", 64, 1, ""},
       {"up to a line longer than 80", "ABCDEF\n" + x81 + "\n", 64, 1, "too long"},
       {"up to a line the read buffer holds in part", "ABCDEFG\nHIJKLMN\n", 20,
