@@ -34,7 +34,9 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 
 LineReader::LineReader(ByteSource& source, Mode mode)
     // Zeroed, so that a search past the bytes read loads no unset memory.
-    : source_(source), buffer_(new char[kBufferSize + kWindow]()), mode_(mode) {}
+    : source_(source),
+      buffer_(new char[kBufferSize + kWindow]()),
+      mode_(mode) {}
 
 const char* LineReader::search_feed(std::size_t from) {
   if (from >= end_) return nullptr;
