@@ -203,6 +203,34 @@ struct Kinds {
   Columns stop;     // "."
 };
 
+// A superset of the first and second characters of the old forms, made of
+// few ranges so that a vector compare finds them: capitals are rare once the
+// text is lowered, and most lower-case letters neither begin a form nor
+// follow the first character of one.
+constexpr bool may_begin_form(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == ' ' || (ch >= 'b' && ch <= 'g') ||
+         (ch >= 'k' && ch <= 'n') || ch == 't';
+}
+constexpr bool may_follow_form_start(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == ',' || ch == '.' || ch == 'a' ||
+         (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
+         ch == 'w';
+}
+
+template <std::size_t N>
+constexpr bool covered(const std::array<FormPair, N>& table) {
+  for (const FormPair& pair : table) {
+    if (!may_begin_form(static_cast<unsigned char>(pair.old_form[0])) ||
+        !may_follow_form_start(static_cast<unsigned char>(pair.old_form[1]))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(covered(FORM_THREE) && covered(FORM_FOUR) && covered(FORM_FIVE) &&
+                  covered(FORM_SIX),
+              "the form filter lets every old form through");
+
 #if defined(CHANGE_CASE_SSE2)
 // Unsigned byte ranges by signed compares: the codes shifted by 128.
 inline __m128i in_range(__m128i shifted, int low, int high) {
@@ -237,6 +265,38 @@ Kinds classify(const Text& text) {
   return kinds;
 }
 
+// The columns where may_begin_form() holds and may_follow_form_start() holds
+// for the next column.
+Columns form_candidates(const Text& text) {
+  std::uint64_t begin[2] = {};
+  std::uint64_t follow[2] = {};
+  for (int b = 0; b < kBlocks; ++b) {
+    const __m128i v = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+    const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
+    const __m128i capital = in_range(shifted, 'A', 'Z');
+    const __m128i begins = _mm_or_si128(
+        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+        _mm_or_si128(_mm_or_si128(in_range(shifted, 'b', 'g'),
+                                  in_range(shifted, 'k', 'n')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))));
+    const __m128i follows = _mm_or_si128(
+        _mm_or_si128(
+            _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('a')))),
+        _mm_or_si128(_mm_or_si128(in_range(shifted, 'e', 'i'),
+                                  in_range(shifted, 'r', 't')),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('o')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('w')))));
+    begin[b / 4] |= bits(begins) << (16 * (b % 4));
+    follow[b / 4] |= bits(follows) << (16 * (b % 4));
+  }
+  // Column c of the result needs column c+1 of `follow`.
+  return {begin[0] & (follow[0] >> 1 | follow[1] << 63),
+          begin[1] & (follow[1] >> 1)};
+}
+
 // Adds 32 to the capitals in columns from to to: 16 columns at a time.
 void lower_capitals(Text& text, int from, int to) {
   const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
@@ -266,6 +326,15 @@ Kinds classify(const Text& text) {
     kinds.stop.set(c, ch == '.');
   }
   return kinds;
+}
+
+Columns form_candidates(const Text& text) {
+  Columns candidates;
+  for (int c = 0; c + 1 < kTextSize; ++c) {
+    candidates.set(
+        c, may_begin_form(text[c]) && may_follow_form_start(text[c + 1]));
+  }
+  return candidates;
 }
 
 void lower_capitals(Text& text, int from, int to) {
@@ -384,18 +453,12 @@ class FormStarts {
  public:
   FormStarts(const Text& text, int from, int to)
       : text_(text), from_(from), to_(to) {
-    // Without a branch per column: most columns start no form.
-    std::uint64_t words[2] = {};
-    unsigned next_kind = kPairStarts.kind[text[from]];
-    for (int c = from; c <= to; ++c) {
-      const unsigned kind = next_kind;
-      next_kind = kPairStarts.kind[text[c + 1]];
-      const std::uint8_t steps = kPairStarts.steps[kind][next_kind];
+    const Columns candidates = form_candidates(text) & Columns::range(from, to);
+    for (int c = candidates.next(0); c < 128; c = candidates.next(c + 1)) {
+      const std::uint8_t steps = steps_at(c);
       steps_[static_cast<std::size_t>(c)] = steps;
-      words[c >> 6] |= std::uint64_t{steps != 0} << (c & 63);
+      any_.set(c, steps != 0);
     }
-    any_.low = words[0];
-    any_.high = words[1];
   }
 
   int to() const { return to_; }
@@ -430,7 +493,7 @@ class FormStarts {
   int from_;
   int to_;
   Columns any_;
-  std::array<std::uint8_t, 128> steps_{};
+  std::array<std::uint8_t, 128> steps_;  // read only where any_ holds
 };
 
 // The forms, one table of width W each: at each start column the
