@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "case_conversion/mends.h"
 #include "case_conversion/tables.h"
 
 #if (defined(__SSE2__) || defined(_M_X64)) && \
@@ -559,6 +560,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
+  mend_capitals(text, first, last, author_mode, text_end);
 }
 
 }  // namespace exfor

@@ -1,11 +1,12 @@
 # Fails when a source of a lower subsystem includes a header of a higher one
-# (driver -> case_conversion -> record_io), so the direction of dependencies
+# (driver and the batch -> conversion -> case_conversion -> record_io), so the direction of dependencies
 # holds for inline code too, which no link would catch.
 #   cmake -DSOURCE_DIR=<project root> -P cmake/check_layers.cmake
-set(higher_of_record_io driver case_conversion)
-set(higher_of_case_conversion driver)
+set(higher_of_record_io driver batch conversion case_conversion)
+set(higher_of_case_conversion driver batch conversion)
+set(higher_of_conversion driver batch)
 set(problems "")
-foreach(layer record_io case_conversion)
+foreach(layer record_io case_conversion conversion)
   file(GLOB sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cc")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^#include \"")

@@ -10,16 +10,24 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
+#include "conversion/pass.h"
+#include "driver/accession_check.h"
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "driver/pass.h"
+#include "driver/new_conventions.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 namespace {
@@ -76,6 +84,7 @@ class Plan {
     std::uint32_t output_folder;  // index in folders_, or kBeside
     std::uint32_t name;           // offset in names_
     bool refused = false;
+    bool duplicate = false;  // the same input reached again: converted once
   };
 
   std::uint32_t add_folder(std::string folder) {
@@ -100,6 +109,7 @@ class Plan {
   std::size_t folder_count() const { return folders_.size(); }
 
   std::vector<std::string> refusals;  // error reports made before the start
+  std::vector<std::string> notices;   // entries skipped, with the reason
   std::uint64_t total_bytes = 0;
   /// The jobs not refused, in the order the workers take them: a file of
   /// each folder in turn, so that workers seldom create files in one folder
@@ -140,8 +150,20 @@ class Planner {
     const std::uint32_t output_dir =
         options_.output_dir.empty() ? Plan::kBeside
                                     : plan_.add_folder(options_.output_dir);
+    // With several PATHs each folder goes below its own last name, as
+    // "cp -r a b out" puts them, so that equal names in two folders meet
+    // only where their whole paths below the folders are equal too.
+    const bool own_names =
+        output_dir != Plan::kBeside && options_.paths.size() > 1;
     for (const std::string& path : options_.paths) {
       const FolderEntry entry = folders_.examine(path);
+      const auto mirror = [&] {
+        if (!own_names) return output_dir;
+        const std::string name = last_name(path);
+        return name.empty() ? output_dir
+                            : plan_.add_folder(
+                                  join(options_.output_dir, name, style_));
+      };
       switch (entry.kind) {
         case EntryKind::file:
           if (extension(path, style_) == ".exf") {
@@ -155,22 +177,32 @@ class Planner {
           }
           break;
         case EntryKind::folder:
-          walk(path, output_dir);
+          walk(path, mirror());
           break;
         case EntryKind::missing:
           refuse(path, "cannot find the file or folder");
+          break;
+        case EntryKind::unexamined:
+          refuse(path, "cannot examine the file or folder (" + entry.reason +
+                           ")");
           break;
         case EntryKind::other:
           // A link to a folder is walked when it is named; inside a walk
           // it is not followed, so that no walk runs in a loop.
           if (platform_.leads_to_folder(path)) {
-            walk(path, output_dir);
+            walk(path, mirror());
           } else {
-            refuse(path, "neither a file nor a folder");
+            // The dialogue's words for a name it cannot open.
+            plan_.refusals.push_back(
+                input_open_failure(path, entry.reason.empty()
+                                             ? "not a regular file"
+                                             : entry.reason)
+                    .what());
           }
           break;
       }
     }
+    drop_inputs_reached_again();
     refuse_shared_outputs();
     interleave_folders();
   }
@@ -178,6 +210,26 @@ class Planner {
  private:
   void refuse(const std::string& file, const std::string& reason) {
     plan_.refusals.push_back(Failure(FailureKind::bad_name, file, reason).what());
+  }
+
+  /// The last name of a folder named, without closing separators; for "."
+  /// or "..", the last name of the folder they stand for. Empty for a root.
+  std::string last_name(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && is_separator(trimmed.back(), style_)) {
+      trimmed.pop_back();
+    }
+    std::string name = trimmed.substr(file_name_start(trimmed, style_));
+    if (name == "." || name == ".." || name.empty()) {
+      const std::string whole = folders_.canonical(trimmed);
+      name = whole.substr(file_name_start(whole, style_));
+    }
+    if (style_ == PathStyle::windows && !name.empty() && name.back() == ':') {
+      return {};
+    }
+    return name == "." || name == ".." || is_separator(name.back(), style_)
+               ? std::string()
+               : name;
   }
 
   /// Takes the wanted files of `folder` and walks its folders, in the order
@@ -199,7 +251,17 @@ class Planner {
     const std::uint32_t index = plan_.add_folder(folder);
     for (const FolderEntry& entry : entries) {
       if (entry.hidden) continue;
-      if (entry.kind == EntryKind::folder) {
+      if (entry.kind == EntryKind::unexamined) {
+        // It may be a folder with a whole library below it: never silent.
+        plan_.refusals.push_back(
+            Failure(FailureKind::read_error, join(folder, entry.name, style_),
+                    "cannot examine the file or folder (" + entry.reason + ")")
+                .what());
+      } else if (entry.kind == EntryKind::other && !entry.reason.empty() &&
+                 wanted(entry.name)) {
+        plan_.notices.push_back("skipped, " + entry.reason + ": " +
+                                join(folder, entry.name, style_));
+      } else if (entry.kind == EntryKind::folder) {
         walk(join(folder, entry.name, style_),
              mirror == Plan::kBeside
                  ? mirror
@@ -222,21 +284,73 @@ class Planner {
     plan_.total_bytes += size;
   }
 
+  /// The folder of `index` as the system names it: one number for each
+  /// folder, however its path was written.
+  std::uint32_t identity(std::uint32_t index) {
+    if (identities_.size() < plan_.folder_count()) {
+      identities_.resize(plan_.folder_count(), kUnknown);
+    }
+    std::uint32_t& id = identities_[index];
+    if (id == kUnknown) {
+      const std::string whole =
+          comparable(folders_.canonical(plan_.folder(index)), style_);
+      id = known_folders_.emplace(whole, known_folders_.size()).first->second;
+    }
+    return id;
+  }
+
+  struct Key {
+    std::uint32_t folder;  // identity()
+    std::string name;      // as the file system compares it
+    std::uint32_t job;
+    bool operator<(const Key& other) const {
+      return std::tie(folder, name, job) <
+             std::tie(other.folder, other.name, other.job);
+    }
+    bool same_file(const Key& other) const {
+      return folder == other.folder && name == other.name;
+    }
+  };
+
+  /// The same input reached twice ("lib lib", "lib/10090.txt lib", a link
+  /// to a folder beside the folder) is converted once, from where it was
+  /// first reached.
+  void drop_inputs_reached_again() {
+    std::deque<Plan::Job>& jobs = plan_.jobs();
+    std::vector<Key> keys;
+    keys.reserve(jobs.size());
+    for (std::uint32_t i = 0; i < jobs.size(); ++i) {
+      keys.push_back(Key{identity(jobs[i].folder),
+                         comparable(std::string(plan_.name(jobs[i])), style_),
+                         i});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i].same_file(keys[i - 1])) jobs[keys[i].job].duplicate = true;
+    }
+  }
+
   /// Two inputs that would write one output are both refused, before
   /// anything is written, so that neither silently replaces the other.
+  /// Outputs are compared by their folder as the system names it and their
+  /// name, so that no spelling of a path ("./a", a link) escapes.
   void refuse_shared_outputs() {
     std::deque<Plan::Job>& jobs = plan_.jobs();
-    std::vector<std::uint32_t> order(jobs.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Output names are compared as the file system compares them.
-    const auto key = [&](std::uint32_t i) {
-      return comparable(output_of(plan_, jobs[i], style_), style_);
-    };
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-      if (key(order[i]) != key(order[i + 1])) continue;
-      jobs[order[i]].refused = jobs[order[i + 1]].refused = true;
+    std::vector<Key> keys;
+    for (std::uint32_t i = 0; i < jobs.size(); ++i) {
+      const Plan::Job& job = jobs[i];
+      if (job.duplicate) continue;
+      const std::uint32_t folder =
+          job.output_folder == Plan::kBeside ? job.folder : job.output_folder;
+      keys.push_back(Key{identity(folder),
+                         comparable(output_name_for(plan_.name(job), style_),
+                                    style_),
+                         i});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+      if (!keys[i].same_file(keys[i - 1])) continue;
+      jobs[keys[i].job].refused = jobs[keys[i - 1].job].refused = true;
     }
     for (const Plan::Job& job : jobs) {
       if (job.refused) {
@@ -261,7 +375,9 @@ class Planner {
     for (bool more = true; more;) {
       more = false;
       for (auto& [next, end] : runs) {
-        for (; next < end && jobs[next].refused; ++next) {}
+        for (; next < end && (jobs[next].refused || jobs[next].duplicate);
+             ++next) {
+        }
         if (next == end) continue;
         plan_.order.push_back(next++);
         more = true;
@@ -269,11 +385,15 @@ class Planner {
     }
   }
 
+  static constexpr std::uint32_t kUnknown = UINT32_MAX;
+
   Platform& platform_;
   Folders& folders_;
   const BatchOptions& options_;
   PathStyle style_;
   Plan& plan_;
+  std::vector<std::uint32_t> identities_;  // by folder index
+  std::unordered_map<std::string, std::uint32_t> known_folders_;
 };
 
 // --- One file ---------------------------------------------------------------
@@ -286,22 +406,27 @@ class PeekedSource : public ByteSource {
                std::atomic<std::uint64_t>& counter)
       : source_(std::move(source)), counter_(counter) {}
 
-  /// Reads until the first line feed, the end or an error, but no further
-  /// than a few kilobytes: a longer first line is no ENTRY record anyway,
-  /// and a file without line feeds must not be held in memory.
-  std::string_view first_line() {
-    constexpr std::size_t kMostAhead = 4096;
-    char chunk[kMostAhead];
-    while (ahead_.find('\n') == std::string::npos &&
-           ahead_status_ == IoStatus::ok && ahead_.size() < kMostAhead) {
+  /// Reads ahead, a piece at a time, until the bytes read decide whether
+  /// the file is already in the new conventions, or the limit, the end or
+  /// an error comes first.
+  NewConventionsVerdict judge_new_conventions() {
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    std::unique_ptr<char[]> piece;
+    for (;;) {
+      const bool all_read = ahead_status_ != IoStatus::ok ||
+                            ahead_.size() >= kNewConventionsLimit;
+      const std::string_view bytes =
+          std::string_view(ahead_).substr(0, kNewConventionsLimit);
+      if (auto verdict = exfor::judge_new_conventions(bytes, all_read)) {
+        return *verdict;
+      }
+      if (!piece) piece = std::make_unique<char[]>(kPiece);
       std::size_t count = 0;
-      ahead_status_ = source_->read(chunk, sizeof chunk, count);
-      ahead_.append(chunk, count);
+      ahead_status_ = source_->read(
+          piece.get(), std::min(kPiece, kNewConventionsLimit - ahead_.size()),
+          count);
+      ahead_.append(piece.get(), count);
     }
-    std::string_view line(ahead_);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
   }
 
   IoStatus read(char* buffer, std::size_t capacity,
@@ -332,19 +457,10 @@ class PeekedSource : public ByteSource {
   IoStatus ahead_status_ = IoStatus::ok;
 };
 
-/// Takes everything and keeps nothing: the batch shows no echo.
-class DiscardingSink : public ByteSink {
+/// The batch shows no echo.
+class NoEcho final : public EchoSink {
  public:
-  bool write(const char*, std::size_t) override { return true; }
-  bool close() override { return true; }
-};
-
-class NoInput : public ByteSource {
- public:
-  IoStatus read(char*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return IoStatus::end_of_file;
-  }
+  void echo(const Record&) override {}
 };
 
 enum class Outcome { converted, skipped, failed };
@@ -355,9 +471,11 @@ enum class Outcome { converted, skipped, failed };
 /// the progress line that they must not break into.
 class Reporter {
  public:
-  Reporter(Platform& platform, bool progress, std::size_t total,
-           std::uint64_t total_bytes)
+  Reporter(Platform& platform, Folders& folders, bool progress,
+           std::size_t total, std::uint64_t total_bytes)
       : platform_(platform),
+        folders_(folders),
+        style_(platform.path_style()),
         progress_(progress),
         total_(total),
         total_bytes_(total_bytes),
@@ -366,12 +484,29 @@ class Reporter {
   void error_line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     clear_progress();
-    write(platform_.error_output(), "change_case: " + text);
+    write(platform_.error_output(), report_line(text, style_));
   }
 
+  /// A -v line. The first one that cannot be written ends the -v lines; a
+  /// pipe whose reader has gone ends the run, as it ends a Unix tool.
   void output_line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    write(platform_.console_output(), text);
+    if (!output_failure_.empty()) return;
+    // On one terminal with the progress line, the line must not follow it.
+    clear_progress();
+    std::string line = text;
+    line += own_line_end(style_);
+    ByteSink& output = platform_.console_output();
+    if (output.write(line.data(), line.size())) return;
+    if (output.reader_gone()) folders_.end_for_closed_output();
+    output_failure_ = output.error_reason();
+    if (output_failure_.empty()) output_failure_ = "a write error";
+  }
+
+  /// Why the -v lines could not be written; empty when they were.
+  std::string output_failure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_failure_;
   }
 
   void finished_one() {
@@ -401,7 +536,7 @@ class Reporter {
     // Blanks over the rest of a longer earlier line.
     if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
     shown_ = std::max(shown_, line.size());
-    platform_.error_output().write(line.data(), line.size());
+    write(platform_.error_output(), line);
   }
 
   void end_progress() {
@@ -419,16 +554,21 @@ class Reporter {
   void clear_progress() {
     if (shown_ == 0) return;
     std::string blank = "\r" + std::string(shown_ - 1, ' ') + "\r";
-    platform_.error_output().write(blank.data(), blank.size());
     shown_ = 0;
+    write(platform_.error_output(), blank);
   }
 
-  static void write(ByteSink& sink, std::string text) {
-    text += kLineEnd;
-    sink.write(text.data(), text.size());
+  /// A report that cannot be written has no one to go to, but a pipe whose
+  /// reader has gone ends the run.
+  void write(ByteSink& sink, const std::string& text) {
+    if (!sink.write(text.data(), text.size()) && sink.reader_gone()) {
+      folders_.end_for_closed_output();
+    }
   }
 
   Platform& platform_;
+  Folders& folders_;
+  const PathStyle style_;
   const bool progress_;
   const std::size_t total_;
   const std::uint64_t total_bytes_;
@@ -436,6 +576,7 @@ class Reporter {
   std::mutex mutex_;
   std::size_t done_ = 0;
   std::size_t shown_ = 0;  // columns of the progress line on the screen
+  std::string output_failure_;
 };
 
 class Batch {
@@ -453,7 +594,16 @@ class Batch {
   /// Converts every job on `workers` threads; returns when all are done.
   void run(unsigned workers) {
     std::vector<std::thread> pool;
-    for (unsigned i = 0; i < workers; ++i) pool.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < workers; ++i) {
+      try {
+        pool.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        // The system allows no more threads (a process limit): the ones
+        // started do the work, or this thread alone.
+        break;
+      }
+    }
+    if (pool.empty()) work();
     {
       // The progress line is drawn at once, then at most ten times a second.
       std::unique_lock<std::mutex> lock(mutex_);
@@ -496,24 +646,34 @@ class Batch {
       const std::string ACC_NUM = required_acc_num(input_name, style);
       auto source = std::make_unique<PeekedSource>(
           open_input(platform_, input_name), bytes_read_);
-      if (!options_.force && in_new_conventions(source->first_line())) {
-        if (!options_.quiet) {
-          reporter_.error_line(
-              "skipped, already in the new conventions (--force converts "
-              "it): " + input_name);
+      if (!options_.force) {
+        const NewConventionsVerdict verdict = source->judge_new_conventions();
+        if (verdict.is_new()) {
+          if (!options_.quiet) {
+            reporter_.error_line("skipped, already in the new conventions (" +
+                                 new_conventions_reason(verdict) +
+                                 "; --force converts it): " + input_name);
+          }
+          return Outcome::skipped;
         }
-        return Outcome::skipped;
       }
       make_output_folder(job);
       std::unique_ptr<OutputFile> output =
           create_output(platform_, input_name, output_name, kWorkerPiece);
       InputFile input(std::move(source), input_name);
-      DiscardingSink echo;
-      NoInput no_input;
-      Console console(no_input, echo);
-      run_conversion_pass(input, *output, console, ACC_NUM, date_);
+      NoEcho no_echo;
+      const PassReport report =
+          run_conversion_pass(input, *output, no_echo, ACC_NUM, date_,
+                              options_.word_forms.get());
       if (options_.verbose) {
         reporter_.output_line(input_name + " -> " + output_name);
+      }
+      // A warning names a converted file whose accession number may be
+      // wrong; it is kept under -q, as failures are.
+      const AccessionCheck check =
+          check_accession(ACC_NUM, report.first_record);
+      if (check.warns()) {
+        reporter_.error_line(accession_warning(input_name, ACC_NUM, check));
       }
       return Outcome::converted;
     } catch (const std::exception& failure) {
@@ -563,15 +723,6 @@ std::string summary(std::size_t converted, std::size_t skipped,
 
 }  // namespace
 
-bool in_new_conventions(std::string_view first_line) {
-  if (first_line.size() < 33 || first_line.substr(0, 5) != "ENTRY") {
-    return false;
-  }
-  const std::string_view date = first_line.substr(25, 8);  // columns 26-33
-  return std::all_of(date.begin(), date.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int run_batch(Platform& platform, Folders& folders,
               const BatchOptions& options) {
   Plan plan;
@@ -579,8 +730,12 @@ int run_batch(Platform& platform, Folders& folders,
   const Date date = options.date ? *options.date : platform.local_date();
 
   const bool progress = !options.quiet && folders.error_output_is_terminal();
-  Reporter reporter(platform, progress, plan.order.size(), plan.total_bytes);
+  Reporter reporter(platform, folders, progress, plan.order.size(),
+                    plan.total_bytes);
   for (const std::string& refusal : plan.refusals) reporter.error_line(refusal);
+  if (!options.quiet) {
+    for (const std::string& notice : plan.notices) reporter.error_line(notice);
+  }
 
   const unsigned wanted =
       options.jobs > 0 ? options.jobs : folders.processor_count();
@@ -590,12 +745,36 @@ int run_batch(Platform& platform, Folders& folders,
   batch.run(workers);
 
   const std::size_t failed = batch.count(Outcome::failed) + plan.refusals.size();
-  if (!options.quiet) {
-    reporter.error_line(summary(batch.count(Outcome::converted),
-                                batch.count(Outcome::skipped), failed,
-                                batch.bytes(), reporter.elapsed()));
+  const std::string output_failure = reporter.output_failure();
+  if (!output_failure.empty()) {
+    reporter.error_line(Failure(FailureKind::write_error, "standard output",
+                                "cannot write the list of converted files (" +
+                                    output_failure + ")")
+                            .what());
   }
-  return failed == 0 ? 0 : 1;
+  if (!options.quiet) {
+    reporter.error_line(summary(
+        batch.count(Outcome::converted),
+        batch.count(Outcome::skipped) + plan.notices.size(), failed,
+        batch.bytes(), reporter.elapsed()));
+  } else {
+    // Without their notices, skipped files are still never passed over
+    // unsaid.
+    const std::size_t skipped = batch.count(Outcome::skipped);
+    if (skipped > 0) {
+      reporter.error_line(std::to_string(skipped) +
+                          (skipped == 1 ? " file" : " files") +
+                          " skipped, already in the new conventions (--force "
+                          "converts them)");
+    }
+    if (!plan.notices.empty()) {
+      reporter.error_line(std::to_string(plan.notices.size()) +
+                          (plan.notices.size() == 1 ? " entry" : " entries") +
+                          " skipped, no file to convert (a link to nothing, a "
+                          "FIFO, a device)");
+    }
+  }
+  return failed == 0 && output_failure.empty() ? 0 : 1;
 }
 
 }  // namespace exfor

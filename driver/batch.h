@@ -1,11 +1,13 @@
 // The batch: many files converted from the command line, in parallel.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "case_conversion/word_forms.h"
 #include "record_io/folders.h"
 #include "record_io/platform.h"
 
@@ -21,12 +23,11 @@ struct BatchOptions {
   unsigned jobs = 0;          // 0: one per processor
   bool force = false;         // convert files in the new conventions too
   bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
-  bool quiet = false;         // no progress line, notices or summary
+  bool quiet = false;         // only failures, warnings and a skip count
+  /// Words of the free text written in their forms; none: as the rules
+  /// leave them.
+  std::shared_ptr<const WordForms> word_forms;
 };
-
-/// True when `first_line` is an ENTRY record with eight digits in columns
-/// 26 to 33: a file already in the new conventions.
-bool in_new_conventions(std::string_view first_line);
 
 /// Converts every file that `options` names. Returns the exit status: 0 when
 /// every file was converted or skipped, 1 when any failed.

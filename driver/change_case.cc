@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
+#include "driver/accession_check.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
-#include "record_io/line_writer.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 
@@ -18,9 +19,19 @@ int CONV_MAIN(Platform& platform) {
   try {
     console.emplace(platform.console_input(), platform.console_output());
     StartUp files = start_up(platform, *console);
-    run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
-                        files.date);
+    ConsoleEcho echo(*console);
+    const PassReport report = run_conversion_pass(
+        *files.input, *files.output, echo, files.ACC_NUM, files.date);
     console->flush();
+    // On standard error only: the dialogue stays as it was, byte for byte.
+    const AccessionCheck check =
+        check_accession(files.ACC_NUM, report.first_record);
+    if (check.warns()) {
+      const std::string warning = report_line(
+          accession_warning(files.input->name(), files.ACC_NUM, check),
+          platform.path_style());
+      platform.error_output().write(warning.data(), warning.size());
+    }
     return 0;
   } catch (const std::exception& failure) {
     // The dialogue so far comes before the report, when the console can
@@ -31,9 +42,8 @@ int CONV_MAIN(Platform& platform) {
       } catch (const std::exception&) {
       }
     }
-    std::string report = "change_case: ";
-    report += failure.what();
-    report += kLineEnd;
+    const std::string report =
+        report_line(failure.what(), platform.path_style());
     platform.error_output().write(report.data(), report.size());
     return 1;
   }

@@ -9,7 +9,12 @@
 
 #include "driver/batch.h"
 #include "driver/change_case.h"
+#include "driver/naming.h"
+#include "record_io/reports.h"
 #include "driver/version.h"
+#include "driver/word_forms_file.h"
+#include "record_io/failure.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -19,12 +24,10 @@ constexpr int kUsageError = 2;
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
+  const std::int64_t year = digits_at(text, 1, 4);
+  const std::int64_t month = digits_at(text, 6, 2);
+  const std::int64_t day = digits_at(text, 9, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
@@ -35,8 +38,119 @@ std::optional<Date> parse_date(const std::string& text) {
               static_cast<std::int16_t>(day)};
 }
 
-void write_all(ByteSink& sink, const std::string& text) {
-  sink.write(text.data(), text.size());
+/// A whole number written in decimal digits only (no sign, no "0x", no
+/// octal reading of a leading 0); nullopt outside 1 to 1024.
+std::optional<unsigned> parse_jobs(const std::string& text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < 1 || value > 1024) return std::nullopt;
+  return value;
+}
+
+bool is_separator(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::windows && c == '\\');
+}
+
+/// `path` without the separators at its end (a root keeps its own).
+std::string without_closing_separators(std::string path, PathStyle style) {
+  while (path.size() > 1 && is_separator(path.back(), style)) path.pop_back();
+  return path;
+}
+
+/// Why `dir` can never be the output folder: a name on its way, or the name
+/// itself, is taken by something that is not a folder. Empty when it is a
+/// folder, can be made, or cannot be examined (making it then says why).
+std::string why_no_folder(Platform& platform, const std::string& dir) {
+  const PathStyle style = platform.path_style();
+  std::string name = without_closing_separators(dir, style);
+  for (;;) {
+    if (platform.leads_to_folder(name)) return {};
+    if (!platform.nothing_at(name)) {
+      return name == without_closing_separators(dir, style)
+                 ? "it is not a folder"
+                 : name + " is not a folder";
+    }
+    const std::size_t start = file_name_start(name, style);
+    if (start == 0) return {};
+    name = without_closing_separators(name.substr(0, start), style);
+    if (style == PathStyle::windows && !name.empty() && name.back() == ':') {
+      return {};  // a drive
+    }
+  }
+}
+
+// Kept to 80 columns; the options are described in the README and the
+// manual page at length.
+constexpr char kHelp[] =
+    "Usage: change_case [OPTIONS] PATH...\n"
+    "       change_case          (asks for one file name on the console)\n"
+    "\n"
+    "Converts EXFOR files from the old conventions (capitals, two-digit "
+    "years,\n"
+    "six-digit dates) to the new ones. Each PATH is a file to convert or a "
+    "folder\n"
+    "walked for its .txt and .x4 files; each output is written beside its "
+    "input,\n"
+    "with the extension .exf.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output-dir DIR   Write the outputs under DIR, mirroring each "
+    "folder\n"
+    "                         named (below its own last name when more than "
+    "one\n"
+    "                         PATH is named); a file named goes into DIR "
+    "itself\n"
+    "      --ext LIST         Extensions taken in folders, from the first "
+    "\".\" of\n"
+    "                         the file name (default .txt,.x4)\n"
+    "      --date YYYY-MM-DD  Conversion date written into every file "
+    "(default:\n"
+    "                         today)\n"
+    "  -j, --jobs N           Files converted at once, 1 to 1024 (default: "
+    "the\n"
+    "                         number of processors)\n"
+    "      --force            Convert files already in the new conventions "
+    "too\n"
+    "      --word-forms       Write the words of the free text that the table "
+    "of\n"
+    "                         word forms holds in their forms (EXFOR, "
+    "Legendre)\n"
+    "      --word-forms-file FILE\n"
+    "                         Add the forms of FILE, one a line; they win "
+    "over the\n"
+    "                         table (implies --word-forms)\n"
+    "  -v, --verbose          Print INPUT -> OUTPUT for each converted file\n"
+    "  -q, --quiet            No progress line, skip notices or summary; a "
+    "count of\n"
+    "                         skipped files\n"
+    "  -h, --help             Show this text\n"
+    "      --version          Show the version\n"
+    "\n"
+    "Exit status: 0 every file converted or skipped, 1 a file failed (the "
+    "others\n"
+    "are converted), 2 usage error.\n"
+    "\n"
+    "Examples:\n"
+    "  change_case exforall        # each .exf file beside its input\n"
+    "  change_case -o out lib/*    # lib/100/10090.x4 gives "
+    "out/100/10090.exf\n"
+    "  change_case --date 2026-12-30 -v 10090.x4 30999.txt\n";
+
+/// `text` written with "\n" as line end, in the platform's line end.
+void write_lines(ByteSink& sink, std::string_view text, PathStyle style) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') {
+      lines += own_line_end(style);
+    } else {
+      lines += c;
+    }
+  }
+  sink.write(lines.data(), lines.size());
 }
 
 }  // namespace
@@ -45,43 +159,26 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
                      Folders& folders) {
   if (argc <= 1) return CONV_MAIN(platform);
 
+  const PathStyle style = platform.path_style();
   BatchOptions options;
   std::string extensions;
   std::string date;
-  CLI::App app(
-      "Converts EXFOR files from the old conventions (capitals, two-digit "
-      "years, six-digit dates) to the new ones. Without arguments it asks for "
-      "one file name on the console; with arguments it converts every file "
-      "named and every .txt and .x4 file in the folders named.",
-      "change_case");
-  app.add_option("PATH", options.paths,
-                 "Files to convert, and folders walked for files to convert");
-  app.add_option("--ext", extensions,
-                 "Extensions taken in folders, from the first \".\" of the "
-                 "file name (default .txt,.x4)")
-      ->type_name("LIST");
-  app.add_option("-o,--output-dir", options.output_dir,
-                 "Writes the outputs under DIR, mirroring the tree below "
-                 "each folder named; a file named goes into DIR itself")
-      ->type_name("DIR");
-  app.add_option("--date", date,
-                 "Conversion date YYYY-MM-DD written into every file "
-                 "(default: today)")
-      ->type_name("YYYY-MM-DD");
-  app.add_option("-j,--jobs", options.jobs,
-                 "Files converted at once (default: the number of processors)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  app.add_flag("--force", options.force,
-               "Converts files already in the new conventions too");
-  app.add_flag("-v,--verbose", options.verbose,
-               "Prints INPUT -> OUTPUT for each converted file");
-  app.add_flag("-q,--quiet", options.quiet,
-               "No progress line, skip notices or summary");
+  std::string jobs;
+  bool word_forms = false;
+  std::string word_forms_file;
+  // The help text is kHelp; CLI11 only parses.
+  CLI::App app("", "change_case");
+  app.add_option("PATH", options.paths);
+  app.add_option("--ext", extensions);
+  app.add_option("-o,--output-dir", options.output_dir);
+  app.add_option("--date", date);
+  app.add_option("-j,--jobs", jobs);
+  app.add_flag("--force", options.force);
+  app.add_flag("--word-forms", word_forms);
+  app.add_option("--word-forms-file", word_forms_file);
+  app.add_flag("-v,--verbose", options.verbose);
+  app.add_flag("-q,--quiet", options.quiet);
   app.set_version_flag("--version", std::string(kVersion));
-  app.footer(
-      "Exit status: 0 every file converted or skipped, 1 a file failed (the "
-      "others are converted), 2 usage error.");
 
   try {
     app.parse(argc, argv);
@@ -99,24 +196,55 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
         throw CLI::ValidationError("--ext", "no extension given");
       }
     }
-    if (!date.empty()) {
+    if (app.count("--date") > 0) {
       options.date = parse_date(date);
       if (!options.date) {
         throw CLI::ValidationError("--date",
-                                   "not a date of the form YYYY-MM-DD: " + date);
+                                   "not a date of the form YYYY-MM-DD: \"" +
+                                       date + "\"");
+      }
+    }
+    if (app.count("--jobs") > 0) {
+      const std::optional<unsigned> count = parse_jobs(jobs);
+      if (!count) {
+        throw CLI::ValidationError(
+            "--jobs", "not a whole number from 1 to 1024 in decimal digits: \"" +
+                          jobs + "\"");
+      }
+      options.jobs = *count;
+    }
+    if (app.count("--output-dir") > 0) {
+      if (options.output_dir.empty()) {
+        throw CLI::ValidationError("--output-dir", "an empty name is no folder");
+      }
+      const std::string why = why_no_folder(platform, options.output_dir);
+      if (!why.empty()) {
+        throw CLI::ValidationError(
+            "--output-dir",
+            "cannot be the output folder, " + why + ": " + options.output_dir);
       }
     }
   } catch (const CLI::CallForHelp&) {
-    write_all(platform.console_output(), app.help());
+    write_lines(platform.console_output(), kHelp, style);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    write_all(platform.console_output(), std::string(kVersion) + "\n");
+    write_lines(platform.console_output(), std::string(kVersion) + "\n", style);
     return 0;
   } catch (const CLI::ParseError& error) {
-    write_all(platform.error_output(),
-              std::string("change_case: ") + error.what() +
-                  "\nRun with --help for more information.\n");
+    write_lines(platform.error_output(),
+                std::string("change_case: ") + error.what() +
+                    "\nRun with --help for more information.\n",
+                style);
     return kUsageError;
+  }
+  if (word_forms || !word_forms_file.empty()) {
+    try {
+      options.word_forms = read_word_forms(platform, word_forms_file);
+    } catch (const Failure& failure) {
+      const std::string line = report_line(failure.what(), style);
+      platform.error_output().write(line.data(), line.size());
+      return kUsageError;
+    }
   }
   return run_batch(platform, folders, options);
 }

@@ -33,14 +33,19 @@ std::string required_acc_num(const std::string& input_name, PathStyle style) {
   return ACC_NUM;
 }
 
+Failure input_open_failure(const std::string& input_name,
+                           const std::string& reason) {
+  return Failure(FailureKind::open_failed, input_name,
+                 "cannot open the input file (" + reason + ")");
+}
+
 std::unique_ptr<ByteSource> open_input(Platform& platform,
                                        const std::string& input_name) {
   std::string reason;
   std::unique_ptr<ByteSource> source =
       platform.open_existing(input_name, reason);
   if (!source) {
-    throw Failure(FailureKind::open_failed, input_name,
-                  "cannot open the input file (" + reason + ")");
+    throw input_open_failure(input_name, reason);
   }
   return source;
 }
@@ -64,18 +69,6 @@ std::unique_ptr<OutputFile> create_output(Platform& platform,
                   "cannot create the output file (" + reason + ")");
   }
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
-}
-
-ConversionFiles open_conversion_files(Platform& platform,
-                                      const std::string& input_name,
-                                      const std::string& output_name) {
-  // The input is opened before the output name is even looked at, so that
-  // nothing is touched for a run that cannot read its input.
-  ConversionFiles files;
-  files.input =
-      std::make_unique<InputFile>(open_input(platform, input_name), input_name);
-  files.output = create_output(platform, input_name, output_name);
-  return files;
 }
 
 }  // namespace exfor

@@ -6,19 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "record_io/failure.h"
 #include "record_io/files.h"
 #include "record_io/platform.h"
 
 namespace exfor {
-
-/// The open input and the output of one conversion.
-struct ConversionFiles {
-  std::unique_ptr<InputFile> input;
-  /// Writes into a temporary file beside the output name; its close()
-  /// renames it over the output name, and it removes the temporary when it
-  /// is destroyed without a successful close.
-  std::unique_ptr<OutputFile> output;
-};
 
 /// Throws a Failure (changing nothing) when `output_name` cannot take the
 /// output: a folder stands there, itself or at the end of a link, or
@@ -30,6 +22,11 @@ void check_output_name(Platform& platform, const std::string& output_name);
 /// bad_name Failure when fewer than five characters stand before the first
 /// "." of its file name.
 std::string required_acc_num(const std::string& input_name, PathStyle style);
+
+/// The failure of an input that exists but cannot be opened: the same words
+/// in the dialogue, which goes on asking, and in a batch.
+Failure input_open_failure(const std::string& input_name,
+                           const std::string& reason);
 
 /// Opens `input_name` to be read; throws a Failure with the system's reason
 /// when it cannot be opened.
@@ -44,12 +41,5 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
 std::unique_ptr<OutputFile> create_output(
     Platform& platform, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);
-
-/// open_input, then create_output: nothing is touched for a run that cannot
-/// read its input. Names are used as given. Each of the three is safe to
-/// call from several threads at once.
-ConversionFiles open_conversion_files(Platform& platform,
-                                      const std::string& input_name,
-                                      const std::string& output_name);
 
 }  // namespace exfor

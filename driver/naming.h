@@ -15,8 +15,6 @@ namespace exfor {
 struct InputNaming {
   /// The input name, of any length; NAME_LEN is its size.
   std::string input_name;
-  /// ACC_NUM of the input name (see acc_num_of); empty when it has none.
-  std::string ACC_NUM;
 };
 
 /// Where the file-name part of `name` begins: after the last separator ("/";
@@ -33,7 +31,7 @@ char separator(PathStyle style);
 
 /// Builds the input name from `typed` (relative names are put behind
 /// `directory` and the separator; with no directory they are used as typed),
-/// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM.
+/// appends ".txt" when the file-name part holds no ".".
 InputNaming name_files(std::string_view typed,
                        const std::optional<std::string>& directory,
                        PathStyle style);

@@ -1,9 +1,9 @@
-// OPFIL: the "does not exist" dialogue and the check of the output name.
+// OPFIL: the "does not exist" dialogue.
 #include "driver/opfil.h"
 
 #include "driver/conversion_files.h"
 #include "driver/naming.h"
-#include "record_io/line_writer.h"
+#include "record_io/reports.h"
 
 namespace exfor {
 namespace {
@@ -15,20 +15,15 @@ constexpr std::size_t kNameField = 80;
 void tell_why(Platform& platform, Console& console, const std::string& name,
               const std::string& reason) {
   console.flush();
-  std::string line = "change_case: cannot open " + name + ": " + reason;
-  line += kLineEnd;
+  const std::string line = report_line(input_open_failure(name, reason).what(),
+                                       platform.path_style());
   platform.error_output().write(line.data(), line.size());
 }
 
 }  // namespace
 
-void OPFIL(Platform& platform, Console& console, std::string& name,
-           std::string_view status) {
-  if (status.substr(0, 3) == "NEW") {
-    check_output_name(platform, std::string(without_trailing_blanks(name)));
-    return;
-  }
-
+std::unique_ptr<ByteSource> OPFIL(Platform& platform, Console& console,
+                                  std::string& name) {
   const PathStyle style = platform.path_style();
   // Taken once: every name typed during this call gets the same extension.
   const std::string extension = extension_of(name, style);
@@ -38,9 +33,10 @@ void OPFIL(Platform& platform, Console& console, std::string& name,
     // A code 0 byte would cut the name short for the operating system,
     // which would then open another file than the one named.
     if (usable.find('\0') == std::string::npos) {
-      if (platform.open_existing(usable, reason)) {
-        return;  // closed again at once; start-up opens it for the pass
-      }
+      // Kept open for the pass, so that the file read is the one found.
+      std::unique_ptr<ByteSource> source =
+          platform.open_existing(usable, reason);
+      if (source) return source;
       if (!platform.nothing_at(usable)) {
         tell_why(platform, console, usable, reason);
       }

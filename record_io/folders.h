@@ -8,7 +8,13 @@
 
 namespace exfor {
 
-enum class EntryKind { missing, file, folder, other };
+enum class EntryKind {
+  missing,
+  file,
+  folder,
+  other,       // neither: `reason` says why it is no file, "" for a link to a folder
+  unexamined,  // the system cannot tell what stands there: `reason` says why
+};
 
 /// One name in a folder, or what stands at a path.
 struct FolderEntry {
@@ -18,6 +24,9 @@ struct FolderEntry {
   /// attribute).
   bool hidden = false;
   std::uint64_t size = 0;  // of a file
+  /// Why an `other` entry is no file to convert ("a link to nothing", "not a
+  /// regular file"), or why an `unexamined` one could not be examined.
+  std::string reason;
 };
 
 /// Every member may be called from several threads at once.
@@ -35,7 +44,15 @@ class Folders {
   /// Makes `folder` and every missing folder above it; true when it exists
   /// afterwards.
   virtual bool make_folders(const std::string& folder, std::string& reason) = 0;
+  /// `path` with every link on its way followed and "." and ".." taken out,
+  /// as a complete name; the part that does not exist yet is taken as
+  /// written. Two names of one folder give one text. `path` itself when the
+  /// system cannot tell.
+  virtual std::string canonical(const std::string& path) = 0;
   virtual bool error_output_is_terminal() = 0;
+  /// Removes the temporary files that are open and ends the process as a
+  /// tool ends whose output pipe was closed by its reader.
+  [[noreturn]] virtual void end_for_closed_output() = 0;
   /// At least 1.
   virtual unsigned processor_count() = 0;
 };
@@ -47,7 +64,9 @@ class RealFolders : public Folders {
   bool list(const std::string& folder, std::vector<FolderEntry>& entries,
             std::string& reason) override;
   bool make_folders(const std::string& folder, std::string& reason) override;
+  std::string canonical(const std::string& path) override;
   bool error_output_is_terminal() override;
+  [[noreturn]] void end_for_closed_output() override;
   unsigned processor_count() override;
 };
 

@@ -22,23 +22,41 @@ FolderEntry entry_at(const std::string& path, std::string name) {
   entry.name = std::move(name);
   entry.hidden = !entry.name.empty() && entry.name.front() == '.';
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return entry;
-  if (S_ISLNK(info.st_mode)) {
-    // A link to a file is taken as the file; any other link is left alone.
-    struct stat target {};
-    entry.kind = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)
-                     ? EntryKind::file
-                     : EntryKind::other;
-    if (entry.kind == EntryKind::file) {
-      entry.size = static_cast<std::uint64_t>(target.st_size);
+  if (::lstat(path.c_str(), &info) != 0) {
+    // Nothing there (it went while the folder was read) is missing; any
+    // other failure (no search permission, a name too long) must be told.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      entry.kind = EntryKind::unexamined;
+      entry.reason = reason_of(errno);
     }
     return entry;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    // A link to a file is taken as the file; a link to a folder is left
+    // alone; any other link is no file to convert.
+    if (::stat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) {
+        entry.kind = EntryKind::other;
+        entry.reason = "a link to nothing";
+      } else {
+        entry.kind = EntryKind::unexamined;
+        entry.reason = reason_of(errno);
+      }
+      return entry;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      entry.kind = EntryKind::other;
+      return entry;
+    }
   }
   if (S_ISREG(info.st_mode)) {
     entry.kind = EntryKind::file;
     entry.size = static_cast<std::uint64_t>(info.st_size);
+  } else if (S_ISDIR(info.st_mode)) {
+    entry.kind = EntryKind::folder;
   } else {
-    entry.kind = S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
+    entry.kind = EntryKind::other;
+    entry.reason = "not a regular file";
   }
   return entry;
 }

@@ -27,6 +27,7 @@ FolderEntry entry_from(std::string name, DWORD attributes, DWORD size_high,
                      : EntryKind::folder;
   } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
     entry.kind = EntryKind::other;
+    entry.reason = "not a regular file";
   } else {
     entry.kind = EntryKind::file;
     entry.size = (static_cast<std::uint64_t>(size_high) << 32) | size_low;

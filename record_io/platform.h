@@ -58,6 +58,9 @@ class ByteSink {
   /// The system's reason for the last failed write or close; empty when
   /// there is none to tell.
   virtual std::string error_reason() const { return {}; }
+  /// True when the last write failed because nothing reads the stream any
+  /// more (a pipe whose reader has gone).
+  virtual bool reader_gone() const { return false; }
 };
 
 /// What stands at a name, without following a symbolic link.

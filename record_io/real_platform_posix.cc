@@ -11,9 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "record_io/process.h"
 #include "record_io/real_platform.h"
 #include "record_io/system_errors.h"
 
@@ -110,6 +114,7 @@ class DescriptorSink : public ByteSink {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (would_block(errno) && wait_for(fd_, POLLOUT)) continue;
+        reader_gone_ = errno == EPIPE;
         reason_ = reason_of(errno);
         return false;
       }
@@ -155,6 +160,7 @@ class DescriptorSink : public ByteSink {
   }
 
   std::string error_reason() const override { return reason_; }
+  bool reader_gone() const override { return reader_gone_; }
 
  protected:
   std::string reason_;
@@ -162,18 +168,28 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
   bool owned_;
+  bool reader_gone_ = false;
+};
+
+/// The name of a temporary file, known to the interruption handlers for as
+/// long as it lives (it never moves, so the handlers may keep its address).
+struct Temporary {
+  explicit Temporary(std::string text) : name(std::move(text)) {}
+  const std::string name;
+  const TemporaryName known{name};
 };
 
 /// A temporary file that becomes `final_name` when it is closed, and goes
 /// away when it is not.
 class ReplacementSink : public DescriptorSink {
  public:
-  ReplacementSink(int fd, std::string temporary, std::string final_name)
+  ReplacementSink(int fd, std::unique_ptr<Temporary> temporary,
+                  std::string final_name)
       : DescriptorSink(fd, true),
         temporary_(std::move(temporary)),
         final_name_(std::move(final_name)) {}
   ~ReplacementSink() override {
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_) ::unlink(temporary_->name.c_str());
   }
 
   bool close() override {
@@ -181,25 +197,38 @@ class ReplacementSink : public DescriptorSink {
       reason_ = "the file is closed";
       return false;
     }
+    const char* temporary = temporary_->name.c_str();
     if (!DescriptorSink::close()) {
-      ::unlink(temporary_.c_str());
+      ::unlink(temporary);
       committed_ = true;  // nothing left to remove
       return false;
     }
     // rename replaces a file or link at the final name in one step; it
     // never follows a link there.
     committed_ = true;
-    if (::rename(temporary_.c_str(), final_name_.c_str()) == 0) return true;
+    if (::rename(temporary, final_name_.c_str()) == 0) return true;
     reason_ = reason_of(errno);
-    ::unlink(temporary_.c_str());
+    ::unlink(temporary);
     return false;
   }
 
  private:
-  std::string temporary_;
+  std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
 };
+
+/// `name` with its file-name part cut so that `extra` more characters still
+/// give a name the folder takes; `name` itself when it cannot be cut.
+std::string shortened_for(const std::string& name, std::size_t extra) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = start == 0 ? "." : name.substr(0, start);
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+  if (most <= extra || name.size() - start + extra <= most) return name;
+  return name.substr(0, start + most - extra);
+}
 
 }  // namespace
 
@@ -335,20 +364,31 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   // a small file's whole conversion.
   thread_local std::mt19937 random(std::random_device{}());
   constexpr int kAttempts = 100;
+  // A name near the folder's limit gets a temporary name cut short, so that
+  // the suffix cannot make a creatable output fail.
+  std::string stem = name;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".part-%08x",
-                  static_cast<unsigned>(random()));
-    const std::string temporary = name + suffix;
+    const int length = std::snprintf(suffix, sizeof suffix, ".part-%08x",
+                                     static_cast<unsigned>(random()));
+    // Known to the interruption handlers before the file exists.
+    auto temporary = std::make_unique<Temporary>(stem + suffix);
     // O_EXCL also refuses a link standing at the temporary name.
     int fd;
     do {
-      fd = ::open(temporary.c_str(),
+      fd = ::open(temporary->name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return std::make_unique<ReplacementSink>(fd, temporary, name);
-    if (errno != EEXIST) {
-      reason = reason_of(errno);
+    if (fd >= 0) {
+      return std::make_unique<ReplacementSink>(fd, std::move(temporary), name);
+    }
+    const int error = errno;
+    if (error == ENAMETOOLONG && stem == name) {
+      stem = shortened_for(name, static_cast<std::size_t>(length));
+      if (stem != name) continue;
+    }
+    if (error != EEXIST) {
+      reason = reason_of(error);
       return nullptr;
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "record_io/process.h"
 #include "record_io/real_platform.h"
 #include "record_io/system_errors.h"
 
@@ -172,9 +173,11 @@ class HandleSink : public ByteSink {
   }
 
   std::string error_reason() const override { return reason_; }
+  bool reader_gone() const override { return reader_gone_; }
 
  protected:
   std::string reason_;
+  bool reader_gone_ = false;
 
  private:
   /// Writes all `size` bytes in pieces the handle takes, from `*offset`
@@ -191,7 +194,9 @@ class HandleSink : public ByteSink {
       DWORD written = 0;
       if (!WriteFile(handle_.get(), data, wanted, &written,
                      offset != nullptr ? &at : nullptr)) {
-        reason_ = last_error_text();
+        const DWORD code = GetLastError();
+        reader_gone_ = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+        reason_ = error_text(code);
         return false;
       }
       if (written == 0) {
@@ -211,18 +216,27 @@ class HandleSink : public ByteSink {
   bool closed_ = false;
 };
 
+/// The name of a temporary file, known to the interruption handler for as
+/// long as it lives (it never moves, so the handler may keep its address).
+struct Temporary {
+  explicit Temporary(std::string text) : name(std::move(text)) {}
+  const std::string name;
+  const TemporaryName known{name};
+};
+
 /// A temporary file that becomes `final_name` when it is closed, and goes
 /// away when it is not.
 class ReplacementSink : public HandleSink {
  public:
-  ReplacementSink(HANDLE handle, std::string temporary, std::string final_name)
+  ReplacementSink(HANDLE handle, std::unique_ptr<Temporary> temporary,
+                  std::string final_name)
       : HandleSink(handle, true),
         temporary_(std::move(temporary)),
         final_name_(std::move(final_name)) {}
   ~ReplacementSink() override {
     if (committed_) return;
     HandleSink::close();  // a file that is open cannot be deleted
-    DeleteFileA(temporary_.c_str());
+    DeleteFileA(temporary_->name.c_str());
   }
 
   bool close() override {
@@ -231,23 +245,24 @@ class ReplacementSink : public HandleSink {
       return false;
     }
     committed_ = true;
+    const char* temporary = temporary_->name.c_str();
     if (!HandleSink::close()) {
-      DeleteFileA(temporary_.c_str());
+      DeleteFileA(temporary);
       return false;
     }
     // The native replacing rename: a file or link at the final name is
     // replaced in one step (a link itself, never its target).
-    if (MoveFileExA(temporary_.c_str(), final_name_.c_str(),
+    if (MoveFileExA(temporary, final_name_.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
     reason_ = last_error_text();
-    DeleteFileA(temporary_.c_str());
+    DeleteFileA(temporary);
     return false;
   }
 
  private:
-  std::string temporary_;
+  std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
 };
@@ -490,13 +505,17 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".part-%08x",
                   static_cast<unsigned>(random()));
-    const std::string temporary = name + suffix;
+    // Known to the interruption handler before the file exists.
+    auto temporary = std::make_unique<Temporary>(name + suffix);
     // CREATE_NEW fails when anything stands at the name, a link included.
+    // FILE_SHARE_DELETE lets the interruption handler remove it while open.
     HANDLE raw = CreateFileA(
-        temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        temporary->name.c_str(), GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (raw != INVALID_HANDLE_VALUE) {
-      auto sink = std::make_unique<ReplacementSink>(raw, temporary, name);
+      auto sink =
+          std::make_unique<ReplacementSink>(raw, std::move(temporary), name);
       if (GetFileType(raw) != FILE_TYPE_DISK) {
         reason = "not a regular file";
         return nullptr;

@@ -3,14 +3,15 @@
 
 #include <utility>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
 
 namespace exfor::testing {
 
 PassRun run_pass(std::string_view input, const PassFaults& faults,
-                 std::string_view ACC_NUM, Date date) {
+                 std::string_view ACC_NUM, Date date,
+                 const WordForms* word_forms) {
   StringSink output;
   StringSink console_output;
   StringSource console_input("");
@@ -25,8 +26,10 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
         std::string(kPassOutputName));
     ForwardingSink echo(console_output, faults.console_fail_after);
     Console console(console_input, echo);
+    ConsoleEcho console_echo(console);
     try {
-      run_conversion_pass(in, out, console, ACC_NUM, date);
+      run_conversion_pass(in, out, console_echo, ACC_NUM, date, word_forms);
+      console.flush();  // as the dialogue does after the pass
     } catch (const Failure& failure) {
       run.failure = failure;
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_conversion/word_forms.h"
 #include "record_io/failure.h"
 #include "record_io/platform.h"
 #include "testing/string_io.h"
@@ -56,10 +57,11 @@ struct PassFaults {
 };
 
 /// Converts `input`, by default with ACC_NUM 12345 on 3 July 2026, reading
-/// from 12345.txt and writing to 12345.exf. Exceptions other than Failure
-/// pass through.
+/// from 12345.txt and writing to 12345.exf, with `word_forms` when given.
+/// Exceptions other than Failure pass through.
 PassRun run_pass(std::string_view input, const PassFaults& faults = {},
-                 std::string_view ACC_NUM = kPassAccNum, Date date = kPassDate);
+                 std::string_view ACC_NUM = kPassAccNum, Date date = kPassDate,
+                 const WordForms* word_forms = nullptr);
 
 /// Records as lines ending in a line feed, as an input file holds them.
 std::string input_lines(const std::vector<std::string_view>& records);

@@ -78,14 +78,22 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
   write_file(in, input);
   const bool killed = !options.kill_when_name_starts.empty();
   int unread[2] = {-1, -1};
-  if (killed && ::pipe(unread) != 0) return result;
+  if ((killed || options.output_to_closed_pipe) && ::pipe(unread) != 0) {
+    return result;
+  }
+  // No reader is left on the pipe: the run's first write fails with EPIPE.
+  if (options.output_to_closed_pipe) ::close(unread[0]);
+  const std::string out_path =
+      options.output_path.empty() ? out : options.output_path;
   std::vector<char*> argv = argument_vector(exe, options.arguments);
   // Between fork and exec the child only makes system calls.
   const pid_t child = ::fork();
   if (child == 0) {
     int in_fd = ::open(in.c_str(), O_RDONLY);
-    int out_fd = killed ? unread[1]
-                        : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd =
+        killed || options.output_to_closed_pipe
+            ? unread[1]
+            : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
         ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
@@ -93,6 +101,7 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
       ::_exit(127);
     }
     if (options.remove_directory && ::rmdir(dir.c_str()) != 0) ::_exit(127);
+    for (int fd : options.closed_descriptors) ::close(fd);
     if (options.file_size_limit > 0) {
       // A write past the limit then fails instead of ending the process.
       ::signal(SIGXFSZ, SIG_IGN);
@@ -104,8 +113,11 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
       // below one that the ordinary user cannot enter (a private temporary
       // folder, say).
       const int exe_fd = ::open(exe.c_str(), O_RDONLY | O_CLOEXEC);
+      const rlimit processes{options.process_limit, options.process_limit};
       if (exe_fd < 0 || ::setgroups(0, nullptr) != 0 ||
-          ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+          ::setgid(options.user) != 0 || ::setuid(options.user) != 0 ||
+          (options.process_limit > 0 &&
+           ::setrlimit(RLIMIT_NPROC, &processes) != 0)) {
         ::_exit(127);
       }
       ::fexecve(exe_fd, argv.data(), environ);
@@ -113,6 +125,27 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
     }
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (options.output_to_closed_pipe) ::close(unread[1]);
+  if (options.signal != 0 && child > 0) {
+    // Polled often: a large file takes a fraction of a second. The run is
+    // stopped at once, so that it cannot finish before the signal.
+    for (int i = 0; i < 20000; ++i) {
+      if (holds_name_starting(directory, options.signal_when_name_starts)) {
+        ::kill(child, SIGSTOP);
+        result.stopped_early = true;
+        break;
+      }
+      int status = 0;
+      if (::waitpid(child, &status, WNOHANG) == child) {
+        take_status(status, result);
+        result.err = read_file(err);
+        return result;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ::kill(child, options.signal);
+    ::kill(child, SIGCONT);
   }
   if (killed) {
     ::close(unread[1]);
@@ -128,13 +161,17 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
   if (killed) ::close(unread[0]);
   if (!waited) return result;
   take_status(status, result);
-  if (!killed) result.out = read_file(out);
+  if (!killed && options.output_path.empty() &&
+      !options.output_to_closed_pipe) {
+    result.out = read_file(out);
+  }
   result.err = read_file(err);
   return result;
 }
 
 RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments,
+                          bool output_too) {
   RunResult result;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -149,7 +186,8 @@ RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
     int in_fd = ::open("/dev/null", O_RDWR);
     int err_fd = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
     if (in_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
-        ::dup2(in_fd, 0) < 0 || ::dup2(in_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
+        ::dup2(in_fd, 0) < 0 || ::dup2(output_too ? err_fd : in_fd, 1) < 0 ||
+        ::dup2(err_fd, 2) < 0) {
       ::_exit(127);
     }
     ::close(master);

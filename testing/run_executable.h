@@ -37,6 +37,7 @@ struct RunResult {
   int signal = 0;       // the signal that ended it
   std::string out;
   std::string err;
+  bool stopped_early = false;  // see RunOptions::signal
 };
 
 /// Conditions of a run that a test cannot set up with files alone.
@@ -56,6 +57,23 @@ struct RunOptions {
   /// runs as the user and group 65534 ("nobody"), for whom permission bits
   /// count.
   bool unprivileged = false;
+  /// The user (and group) of an unprivileged run.
+  unsigned user = 65534;
+  /// When not 0, the most processes and threads the user of an unprivileged
+  /// run may have (RLIMIT_NPROC): threads past it cannot be started.
+  unsigned process_limit = 0;
+  /// Standard descriptors (0, 1, 2) closed when the run starts.
+  std::vector<int> closed_descriptors = {};
+  /// When not empty, standard output goes to this file (/dev/full, say)
+  /// and `out` stays empty.
+  std::string output_path = {};
+  /// Standard output is a pipe whose reader has gone before the run writes.
+  bool output_to_closed_pipe = false;
+  /// When not 0, the run is stopped as soon as `directory` holds a name
+  /// that begins with `signal_when_name_starts`, then sent this signal and
+  /// continued; `stopped_early` tells whether that happened.
+  int signal = 0;
+  std::string signal_when_name_starts = {};
 };
 
 /// Runs `executable` in `directory` with `input` as its standard input.
@@ -68,10 +86,12 @@ RunResult run_executable(const std::filesystem::path& executable,
 
 /// Runs `executable` in `directory` with `arguments`, standard input and
 /// output on /dev/null and standard error on a pseudo-terminal, whose bytes
-/// come back in `err`.
+/// come back in `err`. With `output_too`, standard output is that terminal
+/// as well (as in an interactive shell).
 RunResult run_on_terminal(const std::filesystem::path& executable,
                           const std::filesystem::path& directory,
-                          const std::vector<std::string>& arguments);
+                          const std::vector<std::string>& arguments,
+                          bool output_too = false);
 
 }  // namespace exfor::testing
 

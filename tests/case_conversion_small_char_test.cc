@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_conversion/mends.h"
 #include "case_conversion/small_char.h"
 #include "case_conversion/tables.h"
 #include "record_io/record.h"
@@ -61,9 +62,10 @@ TEST(SmallCharTest, LowersAndKeepsTheCapitalsThatStartAText) {
        "TITLE      Measurement of the neutron capture cross section of Au-197 ",
        0},
       // A continuation record has no first capital to keep; the capitals
-      // after "al." and "C.M." keep theirs.
+      // after "al." and "C.M." keep theirs, and "al" after "et" is no
+      // aluminium.
       {"           ALPHA ET AL. MEASURED THE C.M. ANGLE", 12, kToEnd, kFull, 0,
-       "           alpha et Al. Measured the C.M. Angle ", 0},
+       "           alpha et al. Measured the C.M. Angle ", 0},
       {"           MEASURED AT 14. THE DATA", 12, kToEnd, kFull, 0,
        "           measured at 14. the data ", 0},
       {"           MEASURED AT 14 MEV. THE DATA", 12, kToEnd, kFull, 0,
@@ -122,7 +124,8 @@ TEST(SmallCharTest, RaisesElementSymbolsBetweenNonLetters) {
        "           [fe] ~au 1Fe= ", 0},
       {"           IN ADDITION TO BE  DONE", 12, kToEnd, kFull, 0,
        "           in addition to be  done ", 0},
-      {"           TO BE DONE", 12, kToEnd, kFull, 0, "           to Be done ",
+      // The phrase needs its blank; the verb after "to" is mended.
+      {"           TO BE DONE", 12, kToEnd, kFull, 0, "           to be done ",
        0},
   });
 }
@@ -198,8 +201,8 @@ TEST(SmallCharTest, HandlesRecordsUpToEightyColumns) {
       {78, "DWBA", "DWBA"},
       {79, "TO BE", "to be"},
       {79, "1 MG", "1 mg"},  // "/" left in column 80
-      // Column 81 is no blank.
-      {80, "TO BE", "to Be"},
+      // Column 81 is no blank: the phrase does not match, the verb is mended.
+      {80, "TO BE", "to be"},
       {80, "DWBA", "dwba"},
       {80, "1 MG", "1 Mg"},
       // After tests past last are not made.
@@ -276,6 +279,7 @@ class ReferenceEngine {
     replace(first, FORM_FOUR, false);
     replace(first, FORM_FIVE, false);
     replace(first, FORM_SIX, true);
+    mend_capitals(text_, first, last, author_mode);
   }
 
   bool wrote_outside() const { return wrote_outside_; }

@@ -129,7 +129,7 @@ std::vector<BadInputCase> bad_input_cases() {
        "99999\r\n88888\r\n\x1a\r\n", 1, "standard input", "99999.exf",
        Output::none, "", "does not exist"},
       {"an input name that is a directory: the reason is told", {},
-       {"12345.txt"}, "12345\n", 1, "12345.txt: Is a directory", "12345.exf",
+       {"12345.txt"}, "12345\n", 1, "(Is a directory): <DIR>/12345.txt", "12345.exf",
        Output::none, "", "does not exist"},
       {"a directory where the output file should be", entry, {"12345.exf"},
        "12345\n", 1, "12345.exf", "12345.exf", Output::directory},
@@ -177,7 +177,7 @@ std::vector<BadInputCase> bad_input_cases() {
        std::string(kEntry) + new_subent + "ENDENTRY\r\n",
        " 12345.txt" + std::string(70, ' ') + "\r\n", "gone", gone},
       {"an unreadable input: the reason is told, nothing is created", entry,
-       {}, "12345\n", 1, "12345.txt: Permission denied", "12345.exf",
+       {}, "12345\n", 1, "(Permission denied): <DIR>/12345.txt", "12345.exf",
        Output::none, "", "does not exist", "", unprivileged, {}, 0},
       {"an over-long typed line", entry, {}, std::string(40000, '\0'), 1,
        "typed name longer than 32767 characters", "12345.exf", Output::none},
@@ -254,14 +254,15 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
       EXPECT_EQ(run.err, "");
     } else {
       // Each report line names the failure, and one names the file or the
-      // console concerned.
+      // console concerned; the tool's own lines end in a line feed alone.
       EXPECT_NE(run.err.find(with_dir(c.names)), std::string::npos)
           << run.err;
       for (std::size_t at = 0; at < run.err.size();) {
         EXPECT_EQ(run.err.compare(at, 13, "change_case: "), 0) << run.err;
-        const std::size_t end = run.err.find("\r\n", at);
+        const std::size_t end = run.err.find('\n', at);
         ASSERT_NE(end, std::string::npos) << run.err;
-        at = end + 2;
+        EXPECT_NE(run.err[end - 1], '\r') << run.err;
+        at = end + 1;
       }
     }
     if (!c.shown.empty()) {

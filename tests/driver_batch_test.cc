@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/version.h"
 #include "test_paths.h"
 #include "testing/dialogue.h"
 #include "testing/files.h"
@@ -30,8 +31,23 @@ const char kOld[] =
     "ENDBIB               2\n"
     "ENDSUBENT            8\n"
     "ENDENTRY             1\n";
-// Already in the new conventions: an eight-digit date in columns 26 to 33.
-const char kNew[] = "ENTRY     C      10001   20250101\nENDENTRY\n";
+// Already in the new conventions: an eight-digit date in columns 26 to 33
+// and mixed-case text in the first bibliographic section.
+const char kNew[] =
+    "ENTRY            10001   20250101\n"
+    "SUBENT        10001001   20250101\n"
+    "BIB                  2          2\n"
+    "TITLE      Neutron capture cross section of Au-197\n"
+    "HISTORY    (20250101C)\n"
+    "ENDBIB               2\n"
+    "ENDSUBENT            4\n"
+    "ENDENTRY             1\n";
+/// `file` with `from` put in place of the first `to`.
+std::string with(std::string file, const std::string& from,
+                 const std::string& to) {
+  file.replace(file.find(from), from.size(), to);
+  return file;
+}
 const char kTooLong[] =
     "ENTRY            10001     850312\n"
     "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS ..............................."
@@ -66,10 +82,10 @@ const Case kCases[] = {
     {"--ext changes the extensions taken", kTree, {"--ext", ".dat,x4", "lib"}, 0,
      {"lib/100/10003.exf", "lib/100/10002.exf"}, {"lib/100/10001.exf"},
      "3 converted", ""},
-    {"-o mirrors each folder and puts a named file into DIR", kTree,
-     {"-o", "out", "lib/100", "lib/100/10003.dat"}, 0,
-     {"out/10001.exf", "out/10002.exf", "out/10003.exf"},
-     {"lib/100/10001.exf", "out/100"}, "3 converted", ""},
+    {"-o with several PATHs: each folder below its last name, a file in DIR",
+     kTree, {"-o", "out", "lib/100", "lib/100/10003.dat"}, 0,
+     {"out/100/10001.exf", "out/100/10002.exf", "out/10003.exf"},
+     {"lib/100/10001.exf", "out/10001.exf"}, "3 converted", ""},
     {"-o below the folder named mirrors the whole tree", kTree,
      {"-q", "--output-dir", "out/deep", "lib"}, 0,
      {"out/deep/100/10001.exf", "out/deep/200/sub/20001.exf"}, {}, "", ""},
@@ -78,9 +94,29 @@ const Case kCases[] = {
      0, {"real/10001.exf", "top/10002.exf"}, {}, "2 converted, 0 skipped",
      "named/10001.txt -> named/10001.exf", "",
      {{"named", "real"}, {"top/inner", "../real"}}},
-    {"a file in the new conventions is skipped with a notice",
+    {"a file in the new conventions is skipped with a notice naming why",
      {{"10001.txt", kNew}, {"10002.txt", kOld}}, {"10001.txt", "10002.txt"}, 0,
-     {"10002.exf"}, {"10001.exf"}, "skipped, already in the new conventions",
+     {"10002.exf"}, {"10001.exf"},
+     "skipped, already in the new conventions (mixed-case text in line 4, an "
+     "eight-digit ENTRY date, no six-digit HISTORY date; --force converts "
+     "it): 10001.txt",
+     ""},
+    // Each of the three tests alone makes a file old, and it is converted.
+    {"an eight-digit ENTRY date over capitals is converted",
+     {{"10001.txt", with(kOld, "10001     850312", "10001   20250101")}},
+     {"10001.txt"}, 0, {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"a six-digit HISTORY date is converted",
+     {{"10001.txt", with(kNew, "(20250101C)", "(850312C)")}}, {"10001.txt"}, 0,
+     {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"mixed-case text under a six-digit ENTRY date is converted",
+     {{"10001.txt", with(kNew, "10001   20250101", "10001     250101")}},
+     {"10001.txt"}, 0, {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"-q still counts the skipped files in one line",
+     {{"d/10001.txt", kNew}, {"d/10002.txt", with(kNew, "10001", "10002")},
+      {"d/10003.txt", with(kOld, "10001", "10003")}},
+     {"-q", "d"}, 0, {"d/10003.exf"}, {"d/10001.exf", "d/10002.exf"},
+     "2 files skipped, already in the new conventions (--force converts "
+     "them)\n",
      ""},
     {"--force converts it anyway", {{"10001.txt", kNew}}, {"--force", "."}, 0,
      {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
@@ -92,9 +128,10 @@ const Case kCases[] = {
      {{"d/10001.txt", kTooLong}, {"d/10002.txt", kOld}}, {"-j", "2", "d"}, 1,
      {"d/10002.exf"}, {"d/10001.exf"},
      "d/10001.txt, line 2", ""},
-    {"an output folder that cannot be made fails its files",
+    {"an output folder below a file is one usage error",
      {{"blocker", "a file"}, {"d/10001.txt", kOld}}, {"-o", "blocker/out", "d"},
-     1, {}, {"blocker/out"}, "cannot make the output folder (", ""},
+     2, {}, {"d/10001.exf"},
+     "cannot be the output folder, blocker is not a folder: blocker/out", ""},
     {"a named .exf file is refused", {{"10001.exf", kOld}}, {"10001.exf"}, 1,
      {}, {}, "extension .exf is refused: 10001.exf", ""},
     {"a missing path fails, the rest is converted", {{"10002.txt", kOld}},
@@ -109,6 +146,15 @@ const Case kCases[] = {
      2, {}, {}, "--date", ""},
     {"no workers is a usage error", {}, {"-j", "0", "x"}, 2, {}, {}, "--jobs",
      ""},
+    {"a word-forms file with a line that holds no form is a usage error",
+     {{"forms.txt", "Geant4\nTWO WORDS\n"}, {"10001.txt", kOld}},
+     {"--word-forms-file", "forms.txt", "10001.txt"}, 2, {}, {"10001.exf"},
+     "not a word form (letters and digits that start with a letter, a \".\" "
+     "at the end): forms.txt, line 2",
+     ""},
+    {"a word-forms file that cannot be opened is a usage error",
+     {{"10001.txt", kOld}}, {"--word-forms-file", "none.txt", "10001.txt"}, 2,
+     {}, {"10001.exf"}, "cannot open the word-forms file (", ""},
     {"--help shows usage, options and exit statuses", {}, {"--help"}, 0, {},
      {}, "", "Exit status: 0"},
     {"without arguments the dialogue asks for the name",
@@ -187,6 +233,41 @@ TEST(Batch, VersionAndDateAreThoseAsked) {
   EXPECT_NE(std::string::npos, output.find("(20270109A) QZ:")) << output;
 }
 
+// Without the option the words are as the rules leave them; with it they
+// get the table's forms, and a user's file wins over the table.
+TEST(Batch, WordFormsFromTheTableAndAUsersFile) {
+  const std::string input =
+      "ENTRY            10001     850312\n"
+      "TITLE      DATA OF TABLE 2 FROM EXFOR, GEANT4 AND MCNP\n";
+  const std::string rest = "ENDENTRY\r\n";
+  const std::string head = "ENTRY     C      10001   20261230\r\n";
+  struct Run {
+    std::vector<std::string> options;
+    std::string title;
+  };
+  const Run runs[] = {
+      {{}, "TITLE      Data of table 2 from exfor, geant4 and mcnp\r\n"},
+      {{"--word-forms"},
+       "TITLE      Data of Table 2 from EXFOR, geant4 and MCNP\r\n"},
+      {{"--word-forms-file", "forms.txt"},
+       "TITLE      Data of TABLE 2 from EXFOR, Geant4 and MCNP\r\n"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.options.empty() ? "default" : run.options[0]);
+    TempDirectory work;
+    ASSERT_FALSE(work.path().empty());
+    write_file(work.path() / "10001.txt", input);
+    write_file(work.path() / "forms.txt", "# mine\nTABLE\nGeant4\n");
+    std::vector<std::string> arguments = run.options;
+    for (const char* argument : {"-q", "--date", "2026-12-30", "10001.txt"}) {
+      arguments.push_back(argument);
+    }
+    const RunResult result = run_with(work.path(), arguments);
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(head + run.title + rest, read_file(work.path() / "10001.exf"));
+  }
+}
+
 /// Inputs of different shapes: the fixture of a whole run, cut at several
 /// records, under several accession numbers.
 std::map<std::string, std::string> generated_library() {
@@ -199,8 +280,10 @@ std::map<std::string, std::string> generated_library() {
     }
     char name[32];
     std::snprintf(name, sizeof name, "lib/%d/%05d.txt", i % 4, 30000 + i);
-    files[name] = road.substr(0, cut == std::string::npos ? 0 : cut + 1) +
-                  (i % 2 == 0 ? std::string(kOld) : std::string());
+    std::string file = road.substr(0, cut == std::string::npos ? 0 : cut + 1);
+    // The ENTRY record holds the accession that the name gives.
+    if (file.size() > 22) file.replace(17, 5, std::to_string(30000 + i));
+    files[name] = file + (i % 2 == 0 ? std::string(kOld) : std::string());
   }
   return files;
 }
@@ -270,10 +353,84 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(0, quiet.status);
   EXPECT_EQ("", quiet.err);
 
+  // With -v on the same terminal each line starts on a cleared line, not
+  // behind the progress line.
+  const RunResult verbose =
+      run_on_terminal(kChangeCaseExe, work.path(), {"-v", "-j", "1", "lib"},
+                      true);
+  EXPECT_EQ(0, verbose.status);
+  std::size_t lines = 0;
+  for (std::size_t at = verbose.err.find("lib/"); at != std::string::npos;
+       at = verbose.err.find("lib/", verbose.err.find('\n', at))) {
+    ++lines;
+    EXPECT_TRUE(verbose.err[at - 1] == '\r' || verbose.err[at - 1] == '\n')
+        << verbose.err.substr(at > 60 ? at - 60 : 0, 120);
+  }
+  EXPECT_EQ(lines, 40u) << verbose.err;
+
   const RunResult file = run_with(work.path(), {"lib"});
   EXPECT_EQ(0, file.status);
   EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
   EXPECT_NE(std::string::npos, file.err.find("40 converted")) << file.err;
+}
+
+// The accession number written comes from the name; a warning on standard
+// error tells when it may be wrong, and the dialogue's own lines stay as they
+// were.
+TEST(Batch, AQuestionableAccessionNumberIsWarnedAboutInBothModes) {
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", kOld);
+  write_file(work.path() / "10001_v2.txt", kOld);
+  write_file(work.path() / "10002.txt", kOld);
+  const RunResult plain =
+      run_executable(kChangeCaseExe, work.path(), "10001\n");
+  const RunResult suffixed =
+      run_executable(kChangeCaseExe, work.path(), "10001_v2\n");
+  EXPECT_EQ(0, suffixed.status);
+  EXPECT_EQ("", plain.err);
+  EXPECT_EQ(plain.out, suffixed.out);
+  EXPECT_EQ("change_case: warning: " + (work.path() / "10001_v2.txt").string() +
+                ": its ENTRY record holds the accession number \"10001\", the "
+                "file name gives \"01_v2\", not five letters and digits; "
+                "\"01_v2\" was written\n",
+            suffixed.err);
+  EXPECT_NE(
+      std::string::npos,
+      read_file(work.path() / "10001_v2.exf").find("ENTRY     C      01_v2"));
+
+  const RunResult batch =
+      run_with(work.path(), {"-q", "10001.txt", "10002.txt"});
+  EXPECT_EQ(0, batch.status);
+  EXPECT_EQ(
+      "change_case: warning: 10002.txt: its ENTRY record holds the "
+      "accession number \"10001\", the file name gives \"10002\"; "
+      "\"10002\" was written\n",
+      batch.err);
+}
+
+// The decision reads at most 1 MB: mixed-case text after a longer section in
+// capitals is not seen, and the file is converted.
+TEST(Batch, TheSkipDecisionReadsAtMostOneMegabyte) {
+  std::string capitals;
+  for (int i = 0; i < 24000; ++i) {  // 1.2 MB
+    capitals += "           THE DATA WERE CORRECTED FOR DEAD TIME\n";
+  }
+  const std::string section_end = "ENDBIB               2\nENDENTRY\n";
+  const std::string start =
+      "ENTRY            10001   20250101\nBIB\nCOMMENT    SEE BELOW\n";
+  const std::string mixed = "           Corrected for dead time\n";
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", start + capitals + mixed + section_end);
+  write_file(work.path() / "10002.txt",
+             with(start, "10001", "10002") + mixed + capitals + section_end);
+  const RunResult run = run_with(work.path(), {"10001.txt", "10002.txt"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(fs::exists(work.path() / "10001.exf"));
+  EXPECT_FALSE(fs::exists(work.path() / "10002.exf"));
+  EXPECT_NE(std::string::npos, run.err.find("1 converted, 1 skipped"))
+      << run.err;
 }
 
 }  // namespace

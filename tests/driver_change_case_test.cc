@@ -38,7 +38,7 @@ TEST(ConvMain, AFailureIsReportedOnTheErrorOutputAfterTheDialogue) {
   EXPECT_EQ(platform.console_text(), kStartLines + " file name:\r\n");
   EXPECT_EQ(platform.error_text(),
             "change_case: fewer than five characters stand before the first "
-            "\".\" of the file name: /ab.txt\r\n");
+            "\".\" of the file name: /ab.txt\n");
   EXPECT_TRUE(platform.created().empty());
 }
 
@@ -49,8 +49,9 @@ TEST(ConvMain, TheEndOfTheConsoleInputIsReported) {
   EXPECT_EQ(platform.console_text(), kStartLines + " file name:\r\n");
   const std::string& report = platform.error_text();
   EXPECT_EQ(report.rfind("change_case: ", 0), 0u) << report;
+  // The tool's own lines end in a line feed alone on POSIX systems.
   ASSERT_GE(report.size(), 2u);
-  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  EXPECT_NE(report[report.size() - 2], '\r');
   EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line only";
 }
 

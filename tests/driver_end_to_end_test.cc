@@ -55,7 +55,7 @@ TEST(EndToEnd, AsksAgainForAMissingInputAndReplacesTheOldOutput) {
   const Date after = today();
 
   const std::string missing = (work.path() / "10001.old").string();
-  ASSERT_LE(missing.size(), 80u) << "the message layout below needs it";
+  ASSERT_LE(missing.size(), 80u) << "the message lines below needs it";
   const std::string dialogue =
       " file name:\r\n" + does_not_exist_lines(missing);
   std::string expected_before = number_lines(before) + dialogue;
@@ -93,7 +93,7 @@ TEST(EndToEnd, ADirectoryAtTheOutputNameEndsWithAnErrorReport) {
   EXPECT_EQ(run.status, 1);
   const std::string output = (work.path() / "10001.exf").string();
   EXPECT_EQ(run.err.rfind("change_case: ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(output + "\r\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(output + "\n"), std::string::npos) << run.err;
   ASSERT_GE(run.out.size(), 13u);
   EXPECT_EQ(run.out.substr(run.out.size() - 13), " file name:\r\n");
   EXPECT_TRUE(fs::is_directory(output));

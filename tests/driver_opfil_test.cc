@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/conversion_files.h"
 #include "driver/opfil.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
+#include "testing/expect_failure.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
 
@@ -15,6 +17,7 @@ namespace exfor {
 namespace {
 
 using testing::does_not_exist_lines;
+using testing::expect_failure;
 using testing::FakePlatform;
 
 const std::string kFirst = "C:\\exfor\\work\\12345.txt";
@@ -25,10 +28,9 @@ FakePlatform platform_with_answers(std::string answers) {
 }
 
 // Runs OPFIL on `name` and returns the console bytes it wrote.
-std::string run_opfil(FakePlatform& platform, std::string& name,
-                      std::string_view status) {
+std::string run_opfil(FakePlatform& platform, std::string& name) {
   Console console(platform.console_input(), platform.console_output());
-  OPFIL(platform, console, name, status);
+  OPFIL(platform, console, name);
   console.flush();
   return platform.console_text();
 }
@@ -37,7 +39,7 @@ TEST(OpfilOld, AnExistingInputIsLeftAsItIsWithoutAWord) {
   FakePlatform platform = platform_with_answers("");
   platform.add_file(kFirst, "ENTRY\n");
   std::string name = kFirst;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"), "");
+  EXPECT_EQ(run_opfil(platform, name), "");
   EXPECT_EQ(name, kFirst);
   EXPECT_EQ(platform.files().at(kFirst), "ENTRY\n");
   EXPECT_TRUE(platform.removed().empty());
@@ -50,7 +52,7 @@ TEST(OpfilOld, ANameHoldingCodeZeroNeverOpens) {
   platform.add_file(with_zero, "ENTRY\n");
   platform.add_file("other.txt", "ENTRY\n");
   std::string name = kFirst;
-  run_opfil(platform, name, "OLD");
+  run_opfil(platform, name);
   EXPECT_EQ(name, "other.txt");
   EXPECT_EQ(platform.opened(), std::vector<std::string>{"other.txt"});
 }
@@ -78,7 +80,7 @@ TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
     FakePlatform platform = platform_with_answers(c.answer + "\r\n");
     platform.add_file(c.opens, "");
     std::string name = c.first;
-    EXPECT_EQ(run_opfil(platform, name, "OLD"), does_not_exist_lines(c.first));
+    EXPECT_EQ(run_opfil(platform, name), does_not_exist_lines(c.first));
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(platform.opened(), std::vector<std::string>{c.opens});
   }
@@ -95,15 +97,17 @@ TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
   platform.add_unreadable_file("locked.txt");
   platform.add_file("yy.txt", "");
   std::string name = kFirst;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"),
+  EXPECT_EQ(run_opfil(platform, name),
             does_not_exist_lines(kFirst) + does_not_exist_lines(".txt") +
                 does_not_exist_lines("subdir.txt") +
                 does_not_exist_lines("locked.txt") +
                 does_not_exist_lines("zz.old"));
   EXPECT_EQ(name, "yy.txt");
   EXPECT_EQ(platform.error_text(),
-            "change_case: cannot open subdir.txt: not a regular file\r\n"
-            "change_case: cannot open locked.txt: Permission denied\r\n");
+            "change_case: cannot open the input file (not a regular file): "
+            "subdir.txt\r\n"
+            "change_case: cannot open the input file (Permission denied): "
+            "locked.txt\r\n");
 }
 
 TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
@@ -123,7 +127,7 @@ TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
     FakePlatform platform = platform_with_answers("retry\n");
     platform.add_file("retry.txt", "");
     std::string name = c.name;
-    EXPECT_EQ(run_opfil(platform, name, "OLD"), c.message);
+    EXPECT_EQ(run_opfil(platform, name), c.message);
   }
 }
 
@@ -134,16 +138,12 @@ TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
     platform.add_file("retry.txt", "");
     Console console(platform.console_input(), platform.console_output());
     std::string name = kFirst;
-    try {
-      OPFIL(platform, console, name, "OLD");
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
-    }
+    expect_failure([&] { OPFIL(platform, console, name); },
+                   FailureKind::end_of_console, "standard input");
   }
 }
 
-TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
+TEST(CheckOutputName, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
   const std::string output = "/w/12345.exf";
   enum class At { nothing, file, link, folder, folder_link };
   struct Case {
@@ -167,17 +167,12 @@ TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
       case At::folder: platform.add_other(output); break;
       case At::folder_link: platform.add_link_to_folder(output); break;
     }
-    std::string name = output;
-    bool failed = false;
-    try {
-      EXPECT_EQ(run_opfil(platform, name, "NEW"), "");
-    } catch (const Failure& failure) {
-      failed = true;
-      EXPECT_EQ(failure.kind(), FailureKind::open_failed);
-      EXPECT_EQ(failure.file(), output);
+    if (c.fails) {
+      expect_failure([&] { check_output_name(platform, output); },
+                     FailureKind::open_failed, output);
+    } else {
+      check_output_name(platform, output);
     }
-    EXPECT_EQ(failed, c.fails);
-    EXPECT_EQ(name, output);
     EXPECT_EQ(platform.exists(output), c.at != At::nothing);
     EXPECT_TRUE(platform.removed().empty());
   }

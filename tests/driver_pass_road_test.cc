@@ -59,7 +59,7 @@ TEST(PassRoadTest, WriteErrorDuringTheConversionKeepsTheOldOutput) {
   EXPECT_EQ(1, CONV_MAIN(platform));
   EXPECT_EQ(
       "change_case: cannot write output file (No space left on device): "
-      "/w/12345.exf\r\n",
+      "/w/12345.exf\n",
       platform.error_text());
   EXPECT_EQ(input, platform.files().at("/w/12345.txt"));
   EXPECT_EQ("old output", platform.files().at("/w/12345.exf"));

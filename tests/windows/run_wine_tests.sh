@@ -271,8 +271,8 @@ done
 # --- A batch over a folder tree, equal to the Linux batch --------------------
 # Folder arguments with "\" and a drive letter, -o on another drive; the
 # outputs mirror the tree and equal those of the Linux build byte for byte.
-rm -rf "$cdrive/exfor/lib" "$scratch/d_drive/out" "$scratch/linux_lib" "$scratch/linux_out"
-for tree in "$cdrive/exfor/lib" "$scratch/linux_lib"; do
+rm -rf "$cdrive/exfor/lib" "$scratch/d_drive/out" "$scratch/linux_tree" "$scratch/linux_out"
+for tree in "$cdrive/exfor/lib" "$scratch/linux_tree/lib"; do
   mkdir -p "$tree/100" "$tree/200"
   cp "$fixture" "$tree/100/10090.x4"
   cp "$fixture" "$tree/200/20001.txt"
@@ -280,16 +280,18 @@ for tree in "$cdrive/exfor/lib" "$scratch/linux_lib"; do
 done
 run_in "$work" batch /dev/null wine "$exe" --date 2026-12-30 -j 2 \
   -o 'D:\out' 'C:\exfor\lib' 'C:\exfor\lib\200\20002.dat'
-run_in "$scratch" linux_batch /dev/null "$linux_exe" --date 2026-12-30 -j 2 \
-  -o linux_out linux_lib linux_lib/200/20002.dat
+run_in "$scratch/linux_tree" linux_batch /dev/null "$linux_exe" --date 2026-12-30 \
+  -j 2 -o ../linux_out lib lib/200/20002.dat
+# Two PATHs: the folder goes below its own last name, the file into DIR.
 batch_same=yes
-for output in 100/10090.exf 200/20001.exf 20002.exf; do
+for output in lib/100/10090.exf lib/200/20001.exf 20002.exf; do
   cmp -s "$scratch/d_drive/out/$output" "$scratch/linux_out/$output" &&
     [[ -s $scratch/d_drive/out/$output ]] || batch_same=no
 done
 if [[ $(rc_of batch) == 0 && $(rc_of linux_batch) == 0 && $batch_same == yes ]] &&
   grep -q '3 converted, 0 skipped, 0 failed' "$scratch/batch.err" &&
-  cmp -s "$cdrive/exfor/lib/100/10090.x4" "$fixture"; then
+  cmp -s "$cdrive/exfor/lib/100/10090.x4" "$fixture" &&
+  [[ $(tail -c 2 "$scratch/batch.err" | od -An -c | tr -d ' ') == '\r\n' ]]; then
   pass 'batch over C:\exfor\lib into D:\out equals the Linux batch'
 else
   fail "batch over C:\\exfor\\lib into D:\\out (exit $(rc_of batch); $(head -c 300 "$scratch/batch.err"))"

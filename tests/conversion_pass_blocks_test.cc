@@ -7,42 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {
 
-struct BlockCase {
-  std::string_view name;
-  std::vector<std::string_view> input;
-  std::vector<std::string_view> output;
-};
-
-// Runs the records after an ENTRY record and before any SUBENT record, where
-// they are converted but get no stamp, each case in a fresh run.
-void expect_converted(const std::vector<BlockCase>& cases) {
-  for (const BlockCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string_view> input{"ENTRY"};
-    input.insert(input.end(), c.input.begin(), c.input.end());
-    std::vector<std::string_view> output{kNewEntry};
-    output.insert(output.end(), c.output.begin(), c.output.end());
-    output.push_back("ENDENTRY");
-    const PassRun run = run_pass(input_lines(input));
-    ASSERT_FALSE(run.failure) << run.failure->what();
-    EXPECT_EQ(output_lines(output), run.output);
-  }
-}
-
 TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"element symbols and reactions",
        {"TITLE      CROSS SECTIONS OF REACTIONS FE-56(N,P) AND CO-59(N,2N)"},
        {"TITLE      Cross sections of reactions Fe-56(n,p) and Co-59(n,2n)"}},
       // Continuation records have a blank column 1: no first capital.
       {"continuation record",
        {"TITLE      DATA", "           ALPHA ET AL. MEASURED THE C.M. ANGLE"},
-       {"TITLE      Data", "           alpha et Al. Measured the C.M. Angle"}},
+       {"TITLE      Data", "           alpha et al. Measured the C.M. Angle"}},
       {"a full stop at the end of a record keeps the next capital",
        {"TITLE      RESULTS AT 14 MEV.", "           THE DATA"},
        {"TITLE      Results at 14 MeV.", "           The data"}},
@@ -50,7 +29,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
 }
 
 TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"initials",
        {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
        {"AUTHOR     (J.B.Alpha,A.Gamma)"}},
@@ -103,7 +82,7 @@ TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
 }
 
 TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"two-digit year",
        {"REFERENCE  (J,PR,104,1,56)"},
        {"REFERENCE  (J,PR,104,1,1956)"}},
@@ -140,7 +119,7 @@ TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
 }
 
 TEST(PassBlocksTest, HistoryDatesAreWidened) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"date and free text",
        {"HISTORY    (770915C)", "HISTORY    (770915C) COMPILED"},
        {"HISTORY    (19770915C)", "HISTORY    (19770915C) Compiled"}},
@@ -162,8 +141,56 @@ TEST(PassBlocksTest, HistoryDatesAreWidened) {
   });
 }
 
+// A compiler's initials after the date code keep their capitals, in the
+// keyword record, its continuation records and before an identification;
+// common words and free text do not.
+TEST(PassBlocksTest, HistoryInitialsKeepTheirCapitals) {
+  const std::string identified =
+      "           (850710A) HW" + std::string(43, ' ') + "10001001000020";
+  expect_pass_output_after_entry({
+      {"initials",
+       {"HISTORY    (850312C) KO.", "           (850710A) DG.-SUBENTRY ADDED",
+        "           (850711A) LQC:", identified},
+       {"HISTORY    (19850312C) KO.",
+        "           (19850710A) DG.-Subentry added",
+        "           (19850711A) LQC:",
+        "           (19850710A) HW" + std::string(41, ' ') + "10001001000020"}},
+      {"no initials",
+       {"HISTORY    (850312C) THE DATA", "           (850710A) ON-LINE",
+        "           (850710A) KO DATA", "           (850710A) ABCDE."},
+       {"HISTORY    (19850312C) The data", "           (19850710A) on-line",
+        "           (19850710A) ko data", "           (19850710A) abcde."}},
+      {"not in other keywords",
+       {"COMMENT    (850312C) KO."},
+       {"COMMENT    (850312C) Ko."}},
+  });
+}
+
+TEST(PassBlocksTest, WordFormsOnlyWhenAskedAndOnlyInFreeText) {
+  const std::vector<std::string_view> input = {
+      "ENTRY", "TITLE      THE EXFOR LIBRARY AND A LEGENDRE FIT",
+      "AUTHOR     (A.EXFOR,B.LEGENDRE) ET AL", "STATUS     (EXFOR) EXFOR TABLE",
+      "HISTORY    (850312C) BNL. EXFOR"};
+  const WordForms forms = WordForms::built_in();
+  const PassRun with =
+      run_pass(input_lines(input), {}, kPassAccNum, kPassDate, &forms);
+  EXPECT_EQ(output_lines({kNewEntry,
+                          "TITLE      The EXFOR library and a Legendre fit",
+                          "AUTHOR     (A.Exfor,B.Legendre) et al",
+                          "STATUS     (EXFOR) EXFOR Table",
+                          "HISTORY    (19850312C) BNL. EXFOR", kEndentry}),
+            with.output);
+  const PassRun without = run_pass(input_lines(input));
+  EXPECT_EQ(output_lines({kNewEntry,
+                          "TITLE      The exfor library and a legendre fit",
+                          "AUTHOR     (A.Exfor,B.Legendre) et al",
+                          "STATUS     (EXFOR) Exfor table",
+                          "HISTORY    (19850312C) BNL. Exfor", kEndentry}),
+            without.output);
+}
+
 TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"closed code",
        {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) GAMMA LINE"},
        {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) Gamma line"}},
@@ -200,7 +227,7 @@ TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
 }
 
 TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"code only and code with text",
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) SOME TEXT"},
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) Some text"}},
@@ -221,7 +248,7 @@ TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
 // an earlier record left; the scans stay within the buffer and nothing of
 // the leftovers reaches the output.
 TEST(PassBlocksTest, ShortRecordsWithALeftoverCode) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"generic: unclosed code left behind",
        {"INSTITUTE  (1USAXYZ", "XY"},
        {"INSTITUTE  (1USAXYZ", "XY"}},
@@ -251,16 +278,18 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string digit79 = code + std::string(54, ' ') + "9";
   const std::string digit_blank80 = code + std::string(54, ' ') + "9 ";
   // Before an identification the year is widened inside column 66.
-  const std::string widened_id = widened + std::string(40, ' ') + "12345001    12";
+  const std::string widened_id =
+      widened + std::string(40, ' ') + "12345001    12";
   const std::string widened_digit79 = widened + std::string(52, ' ') + "9";
-  const std::string widened_digit_blank80 = widened + std::string(52, ' ') + "9 ";
+  const std::string widened_digit_blank80 =
+      widened + std::string(52, ' ') + "9 ";
   const std::string year_at_79 = "REFERENCE  (J" + std::string(64, '1') + ",56";
   const std::string year_at_80 = "REFERENCE  (J" + std::string(65, '1') + ",5";
   const std::string history80 = "HISTORY    (770915C)" + std::string(60, ' ');
   const std::string widened80 = widened + std::string(54, ' ');
   const std::string history_widened80 =
       "HISTORY    (19770915C)" + std::string(58, ' ');
-  expect_converted({
+  expect_pass_output_after_entry({
       {"79 columns ending in a blank", {blanks79}, {widened80}},
       {"80 columns ending in two blanks", {blanks80}, {widened80}},
       {"80 columns with record identification", {record_id}, {widened_id}},
@@ -307,7 +336,8 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
         "HISTORY    (19770915C)", "ENDBIB"}},
       {"HISTORY before the first SUBENT: no stamp at all",
        {"HISTORY    (770915C)", "SUBENT", "BIB", "ENDBIB"},
-       {"HISTORY    (19770915C)", "SUBENT    C   12345001   20260703", "BIB", "ENDBIB"}},
+       {"HISTORY    (19770915C)", "SUBENT    C   12345001   20260703", "BIB",
+        "ENDBIB"}},
       {"no ENDBIB and no HISTORY: no stamp",
        {"SUBENT", "BIB", "STATUS     (SCSRS)"},
        {"STATUS     (SCSRS)"}},

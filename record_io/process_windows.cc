@@ -1,0 +1,45 @@
+// The process on Windows: the standard handles and Ctrl-C.
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "record_io/process.h"
+#include "record_io/process_internal.h"
+
+namespace exfor {
+namespace {
+
+// A temporary file is opened with FILE_SHARE_DELETE, so it can be removed
+// while open; it goes when the ending process closes it.
+void delete_name(const char* name) { DeleteFileA(name); }
+
+void on_interruption(int signal) {
+  if (!begin_ending()) {
+    for (;;) Sleep(INFINITE);
+  }
+  remove_known_temporaries(delete_name);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace
+
+// The system gives a process whose standard handles are missing invalid
+// handles, which fail every call and are never reused for a file.
+void open_closed_standard_streams() {}
+
+void remove_temporaries_on_interruption() {
+  std::signal(SIGINT, on_interruption);
+  std::signal(SIGTERM, on_interruption);
+  std::signal(SIGBREAK, on_interruption);
+}
+
+void end_for_closed_output() {
+  if (!begin_ending()) {
+    for (;;) Sleep(INFINITE);
+  }
+  remove_known_temporaries(delete_name);
+  std::_Exit(1);
+}
+
+}  // namespace exfor
