@@ -228,6 +228,27 @@ constexpr bool covered(const std::array<FormPair, N>& table) {
   }
   return true;
 }
+// The mends find the words where they were before the steps: no form turns
+// a letter-like code into another kind of code.
+template <std::size_t N>
+constexpr bool same_kinds(const std::array<FormPair, N>& table) {
+  auto kind = [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code < 'A'                                      ? 0
+           : (code <= 'Z' || (code >= 'a' && code <= 'z')) ? 1
+                                                           : 2;
+  };
+  for (const FormPair& pair : table) {
+    for (std::size_t i = 0; i < pair.old_form.size(); ++i) {
+      if (kind(pair.old_form[i]) != kind(pair.new_form[i])) return false;
+    }
+  }
+  return true;
+}
+static_assert(same_kinds(FORM_THREE) && same_kinds(FORM_FOUR) &&
+                  same_kinds(FORM_FIVE) && same_kinds(FORM_SIX),
+              "old and new forms have letters in the same columns");
+
 static_assert(covered(FORM_THREE) && covered(FORM_FOUR) && covered(FORM_FIVE) &&
                   covered(FORM_SIX),
               "the form filter lets every old form through");
@@ -560,7 +581,15 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
-  mend_capitals(text, first, last, author_mode, text_end);
+  if (!author_mode) {
+    // The mends begin at the first letter of a word. No step turns a letter
+    // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
+    // into another code, so the words are where they were before lowering.
+    const Columns words =
+        ~kinds.letter.next_column() & (kinds.capital | kinds.small);
+    const std::uint64_t starts[2] = {words.low, words.high};
+    mend_capitals_at(text, first, last, text_end, starts);
+  }
 }
 
 }  // namespace exfor
