@@ -100,9 +100,13 @@ bool at_mass_number(const View& view, int c, int end) {
 void mend_symbol(View& view, int c) {
   for (int width = 1; width <= 2; ++width) {
     const int end = c + width - 1;
-    if (letter_like(view.at(end + 1))) continue;
+    // The mass number first: most words stand at none, and it is the
+    // cheaper test.
+    if (letter_like(view.at(end + 1)) || !at_mass_number(view, c, end)) {
+      continue;
+    }
     const std::string_view symbol = mass_symbol(view, c, width);
-    if (symbol.empty() || !at_mass_number(view, c, end)) continue;
+    if (symbol.empty()) continue;
     for (int i = 0; i < width; ++i) {
       view.put(c + i, symbol[static_cast<std::size_t>(i)]);
     }
