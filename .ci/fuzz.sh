@@ -17,7 +17,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 "${root}/tools/apt_need.sh" libcli11-dev
 CXX=clang++ CC=clang cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHANGE_CASE_FUZZ=ON -DBUILD_TESTING=OFF -DCHANGE_CASE_SANITIZE=OFF
+  -DCHANGE_CASE_FUZZ=ON -DBUILD_TESTING=OFF -DCHANGE_CASE_SANITIZE=OFF -DCHANGE_CASE_WERROR=ON
 cmake --build "${build}" -j "${jobs}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"

@@ -16,6 +16,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 
 "${root}/tools/apt_need.sh" libcli11-dev
 cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHANGE_CASE_SANITIZE=ON -DBUILD_TESTING=ON
+  -DCHANGE_CASE_SANITIZE=ON -DBUILD_TESTING=ON -DCHANGE_CASE_WERROR=ON
 cmake --build "${build}" -j "${jobs}"
 ctest --test-dir "${build}" --output-on-failure --no-tests=error -j "${jobs}"

@@ -34,12 +34,12 @@ bool ends_with(std::string_view text, std::string_view end) {
 bool only_open_reasons(std::string_view errors) {
   constexpr std::string_view kReason = "change_case: cannot open ";
   while (!errors.empty()) {
-    const std::size_t end = errors.find("\r\n");
+    const std::size_t end = errors.find('\n');
     if (end == std::string_view::npos ||
         errors.substr(0, kReason.size()) != kReason) {
       return false;
     }
-    errors.remove_prefix(end + 2);
+    errors.remove_prefix(end + 1);
   }
   return true;
 }
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   } else if (status == 1) {
     if (errors.compare(0, 13, "change_case: ") != 0 ||
-        !ends_with(errors, "\r\n")) {
+        !ends_with(errors, "\n")) {
       finding("status 1 without one error report: " + errors);
     }
   } else {

@@ -1,5 +1,4 @@
 // Running the built executable from a test (POSIX only).
-#ifndef _WIN32
 
 #include "testing/run_executable.h"
 
@@ -216,5 +215,3 @@ RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
 }
 
 }  // namespace exfor::testing
-
-#endif  // _WIN32

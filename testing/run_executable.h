@@ -1,7 +1,6 @@
 // Running the built executable from a test (POSIX only): a scratch
 // directory, the date around the run and the run itself.
 #pragma once
-#ifndef _WIN32
 
 #include <filesystem>
 #include <string>
@@ -94,5 +93,3 @@ RunResult run_on_terminal(const std::filesystem::path& executable,
                           bool output_too = false);
 
 }  // namespace exfor::testing
-
-#endif  // _WIN32

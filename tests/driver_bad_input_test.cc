@@ -3,7 +3,6 @@
 // and checks the exit status, the error report, that nothing crashed, that
 // every input file is untouched, what stands at the output name afterwards
 // and that nothing else was left behind (no temporary file).
-#ifndef _WIN32
 
 #include <gtest/gtest.h>
 
@@ -335,5 +334,3 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
 
 }  // namespace
 }  // namespace exfor::testing
-
-#endif  // _WIN32

@@ -1,7 +1,6 @@
 // The batch through the built executable: files and folders on the command
 // line, options, refusals, exit statuses, equal outputs for every number of
 // workers and the progress line on a terminal.
-#ifndef _WIN32
 
 #include <gtest/gtest.h>
 
@@ -435,5 +434,3 @@ TEST(Batch, TheSkipDecisionReadsAtMostOneMegabyte) {
 
 }  // namespace
 }  // namespace exfor::testing
-
-#endif  // _WIN32

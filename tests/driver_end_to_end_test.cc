@@ -1,7 +1,6 @@
 // The built executable run in a temporary directory with a scripted
 // standard input: console bytes, error output, exit status and the files it
 // leaves.
-#ifndef _WIN32
 
 #include <gtest/gtest.h>
 
@@ -113,5 +112,3 @@ TEST(EndToEnd, TheEndOfStandardInputEndsWithAnErrorReport) {
 
 }  // namespace
 }  // namespace exfor::testing
-
-#endif  // _WIN32

@@ -5,7 +5,6 @@
 // limit. Each row checks the exit status, every line on standard error, the
 // files afterwards (outputs complete, no temporary file left) and that no
 // input changed.
-#ifndef _WIN32
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -442,5 +441,3 @@ TEST(Library, HelpFitsEightyColumnsAndEndsWithExamples) {
 
 }  // namespace
 }  // namespace exfor::testing
-
-#endif  // _WIN32

@@ -1,7 +1,8 @@
 # Installs the build tree BUILD under PREFIX and checks that the executable
 # (which tells the project's version) and its manual page arrive.
 #   cmake -DBUILD=... -DPREFIX=... -DVERSION=... -DEXECUTABLE=bin/change_case
-#         -DMANUAL=share/man/man1/change_case.1 -P install_check.cmake
+#         -DMANUAL=share/man/man1/change_case.1
+#         [-DEMULATOR=<what runs a cross-built executable>] -P install_check.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -10,7 +11,7 @@ if(NOT status EQUAL 0)
 endif()
 set(executable ${PREFIX}/${EXECUTABLE})
 set(manual ${PREFIX}/${MANUAL})
-execute_process(COMMAND ${executable} --version RESULT_VARIABLE status
+execute_process(COMMAND ${EMULATOR} ${executable} --version RESULT_VARIABLE status
                 OUTPUT_VARIABLE shown)
 if(NOT status EQUAL 0 OR NOT shown STREQUAL "${VERSION}\n")
   message(FATAL_ERROR "${executable} --version: ${status} ${shown}")

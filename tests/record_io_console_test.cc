@@ -200,7 +200,9 @@ TEST(Console, EndAndErrorOfTheInputAreFailures) {
     EXPECT_EQ(console.READ_CONSOLE_LINE(), "x");
     const auto failure = expect_failure(
         [&] { console.READ_CONSOLE_LINE(); }, c.kind, "standard input");
-    if (failure) EXPECT_STREQ(failure->what(), c.what);
+    if (failure) {
+      EXPECT_STREQ(failure->what(), c.what);
+    }
   }
 }
 

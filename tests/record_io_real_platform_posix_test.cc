@@ -1,7 +1,6 @@
 // The POSIX platform on real files: what counts as a file that opens and why
 // one does not, what creation refuses, how a replacement takes its name, and
 // that a symbolic link is removed or replaced, never its target.
-#ifndef _WIN32
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -197,5 +196,3 @@ TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
 
 }  // namespace
 }  // namespace exfor
-
-#endif  // _WIN32

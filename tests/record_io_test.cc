@@ -241,7 +241,9 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
     READ_RECORD(input, record);
     const auto failure = expect_failure([&] { READ_RECORD(input, record); },
                                         FailureKind::read_error, "in.txt");
-    if (failure) EXPECT_EQ(failure->line(), 2);
+    if (failure) {
+      EXPECT_EQ(failure->line(), 2);
+    }
   }
 }
 
