@@ -1,7 +1,7 @@
 // The main routine of the tool.
 #pragma once
 
-#include "record_io/platform.h"
+#include "platform/platform.h"
 
 namespace exfor {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/batch.h"
+#include "batch/batch.h"
 #include "driver/change_case.h"
 #include "driver/version.h"
 

@@ -1,8 +1,8 @@
 // The command line: the dialogue without arguments, the batch with them.
 #pragma once
 
-#include "record_io/folders.h"
-#include "record_io/platform.h"
+#include "platform/folders.h"
+#include "platform/platform.h"
 
 namespace exfor {
 

@@ -1,7 +1,7 @@
 // The executable: the real platform handed to the command line.
 #include "driver/command_line.h"
-#include "record_io/folders.h"
-#include "record_io/real_platform.h"
+#include "platform/folders.h"
+#include "platform/real_platform.h"
 
 int main(int argc, char** argv) {
   exfor::RealPlatform platform;

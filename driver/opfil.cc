@@ -1,8 +1,8 @@
 // OPFIL: the "does not exist" dialogue and the check of the output name.
 #include "driver/opfil.h"
 
-#include "driver/conversion_files.h"
-#include "driver/naming.h"
+#include "record_io/conversion_files.h"
+#include "record_io/naming.h"
 #include "record_io/line_writer.h"
 
 namespace exfor {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "record_io/console.h"
-#include "record_io/platform.h"
+#include "platform/platform.h"
 
 namespace exfor {
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "driver/conversion_files.h"
-#include "driver/naming.h"
+#include "record_io/conversion_files.h"
+#include "record_io/naming.h"
 #include "driver/opfil.h"
 
 namespace exfor {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "record_io/console.h"
-#include "record_io/platform.h"
+#include "platform/platform.h"
 #include "record_io/record_io.h"
 
 namespace exfor {

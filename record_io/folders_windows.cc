@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "record_io/folders.h"
-#include "record_io/system_errors.h"
+#include "platform/folders.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "record_io/platform.h"
+#include "platform/platform.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {

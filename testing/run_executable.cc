@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 #include "testing/files.h"
 
 namespace exfor::testing {

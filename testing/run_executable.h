@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "record_io/platform.h"
+#include "platform/platform.h"
 
 namespace exfor::testing {
 

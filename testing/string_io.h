@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "record_io/platform.h"
+#include "platform/platform.h"
 
 namespace exfor::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/naming.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 
 namespace exfor {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "record_io/folders.h"
-#include "record_io/platform.h"
+#include "platform/folders.h"
+#include "platform/platform.h"
 
 namespace exfor {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "record_io/folders.h"
-#include "record_io/system_errors.h"
+#include "platform/folders.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 namespace {

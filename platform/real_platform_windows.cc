@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "record_io/real_platform.h"
-#include "record_io/system_errors.h"
+#include "platform/real_platform.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 

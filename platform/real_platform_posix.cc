@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "record_io/real_platform.h"
-#include "record_io/system_errors.h"
+#include "platform/real_platform.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 namespace {

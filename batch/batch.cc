@@ -1,5 +1,5 @@
 // The batch: planning the jobs, the pool of workers, progress and summary.
-#include "driver/batch.h"
+#include "batch/batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
-#include "driver/conversion_files.h"
-#include "driver/naming.h"
+#include "record_io/conversion_files.h"
+#include "record_io/naming.h"
 #include "driver/pass.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"

@@ -1,9 +1,9 @@
 // Opening the input, checking the output name and creating the output.
-#include "driver/conversion_files.h"
+#include "record_io/conversion_files.h"
 
 #include <utility>
 
-#include "driver/naming.h"
+#include "record_io/naming.h"
 #include "record_io/failure.h"
 
 namespace exfor {

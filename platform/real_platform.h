@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "record_io/platform.h"
+#include "platform/platform.h"
 
 namespace exfor {
 

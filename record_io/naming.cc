@@ -1,5 +1,5 @@
 // File naming rules; pure functions of their arguments.
-#include "driver/naming.h"
+#include "record_io/naming.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
