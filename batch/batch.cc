@@ -30,36 +30,10 @@ constexpr std::size_t kWorkerPiece = std::size_t{256} << 10;
 
 // --- Paths ------------------------------------------------------------------
 
-bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::windows && c == '\\');
-}
-
-std::string join(const std::string& folder, const std::string& name,
-                 PathStyle style) {
-  // Names found in the current folder are shown without "./" in front.
-  if (folder.empty() || folder == ".") return name;
-  if (is_separator(folder.back(), style) ||
-      (style == PathStyle::windows && folder.back() == ':')) {
-    return folder + name;
-  }
-  return folder + separator(style) + name;
-}
-
 /// The part of the file name from its first "." on ("" when it has none).
 std::string_view extension(std::string_view path, PathStyle style) {
   const std::size_t dot = first_dot(path, style);
   return dot == std::string_view::npos ? std::string_view() : path.substr(dot);
-}
-
-/// Output names are compared as the file system compares them.
-std::string comparable(std::string name, PathStyle style) {
-  if (style == PathStyle::windows) {
-    for (char& c : name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c == '/') c = '\\';
-    }
-  }
-  return name;
 }
 
 // --- Planning ---------------------------------------------------------------
@@ -128,12 +102,12 @@ std::string output_of(const Plan& plan, const Plan::Job& job, PathStyle style) {
 
 class Planner {
  public:
-  Planner(Platform& platform, Folders& folders, const BatchOptions& options,
+  Planner(FileStore& files, Folders& folders, const BatchOptions& options,
           Plan& plan)
-      : platform_(platform),
+      : files_(files),
         folders_(folders),
         options_(options),
-        style_(platform.path_style()),
+        style_(files.path_style()),
         plan_(plan) {}
 
   void make() {
@@ -141,9 +115,9 @@ class Planner {
         options_.output_dir.empty() ? Plan::kBeside
                                     : plan_.add_folder(options_.output_dir);
     for (const std::string& path : options_.paths) {
-      const FolderEntry entry = folders_.examine(path);
-      switch (entry.kind) {
-        case EntryKind::file:
+      const PathInfo there = files_.inspect(path);
+      switch (there.kind) {
+        case PathKind::file:
           if (extension(path, style_) == ".exf") {
             refuse(path, "an input file with the extension .exf is refused");
           } else {
@@ -151,23 +125,21 @@ class Planner {
             // name gives the path as it was named.
             const std::size_t start = file_name_start(path, style_);
             add(plan_.add_folder(path.substr(0, start)), output_dir,
-                path.substr(start), entry.size);
+                path.substr(start), there.size);
           }
           break;
-        case EntryKind::folder:
+        case PathKind::folder:
+          // A link to a folder too is walked when it is named; inside a
+          // walk it is not followed, so that no walk runs in a loop.
           walk(path, output_dir);
           break;
-        case EntryKind::missing:
-          refuse(path, "cannot find the file or folder");
+        case PathKind::missing:
+        case PathKind::unknown:
+          refuse(path, there.link ? "neither a file nor a folder"
+                                  : "cannot find the file or folder");
           break;
-        case EntryKind::other:
-          // A link to a folder is walked when it is named; inside a walk
-          // it is not followed, so that no walk runs in a loop.
-          if (platform_.leads_to_folder(path)) {
-            walk(path, output_dir);
-          } else {
-            refuse(path, "neither a file nor a folder");
-          }
+        case PathKind::other:
+          refuse(path, "neither a file nor a folder");
           break;
       }
     }
@@ -188,7 +160,7 @@ class Planner {
     if (!folders_.list(folder, entries, reason)) {
       plan_.refusals.push_back(
           Failure(FailureKind::read_error, folder,
-                  "cannot read the folder (" + reason + ")")
+                  with_reason("cannot read the folder", reason))
               .what());
       return;
     }
@@ -199,12 +171,12 @@ class Planner {
     const std::uint32_t index = plan_.add_folder(folder);
     for (const FolderEntry& entry : entries) {
       if (entry.hidden) continue;
-      if (entry.kind == EntryKind::folder) {
+      if (entry.kind == PathKind::folder) {
         walk(join(folder, entry.name, style_),
              mirror == Plan::kBeside
                  ? mirror
                  : plan_.add_folder(join(plan_.folder(mirror), entry.name, style_)));
-      } else if (entry.kind == EntryKind::file && wanted(entry.name)) {
+      } else if (entry.kind == PathKind::file && wanted(entry.name)) {
         add(index, mirror, entry.name, entry.size);
       }
     }
@@ -269,7 +241,7 @@ class Planner {
     }
   }
 
-  Platform& platform_;
+  FileStore& files_;
   Folders& folders_;
   const BatchOptions& options_;
   PathStyle style_;
@@ -355,9 +327,9 @@ enum class Outcome { converted, skipped, failed };
 /// the progress line that they must not break into.
 class Reporter {
  public:
-  Reporter(Platform& platform, bool progress, std::size_t total,
+  Reporter(ConsoleStreams& streams, bool progress, std::size_t total,
            std::uint64_t total_bytes)
-      : platform_(platform),
+      : streams_(streams),
         progress_(progress),
         total_(total),
         total_bytes_(total_bytes),
@@ -366,12 +338,15 @@ class Reporter {
   void error_line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     clear_progress();
-    write(platform_.error_output(), "change_case: " + text);
+    const std::string line = error_report(text);
+    streams_.error_output().write(line.data(), line.size());
   }
 
   void output_line(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    write(platform_.console_output(), text);
+    std::string line = text;
+    line += kLineEnd;
+    streams_.console_output().write(line.data(), line.size());
   }
 
   void finished_one() {
@@ -401,7 +376,7 @@ class Reporter {
     // Blanks over the rest of a longer earlier line.
     if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
     shown_ = std::max(shown_, line.size());
-    platform_.error_output().write(line.data(), line.size());
+    streams_.error_output().write(line.data(), line.size());
   }
 
   void end_progress() {
@@ -419,16 +394,11 @@ class Reporter {
   void clear_progress() {
     if (shown_ == 0) return;
     std::string blank = "\r" + std::string(shown_ - 1, ' ') + "\r";
-    platform_.error_output().write(blank.data(), blank.size());
+    streams_.error_output().write(blank.data(), blank.size());
     shown_ = 0;
   }
 
-  static void write(ByteSink& sink, std::string text) {
-    text += kLineEnd;
-    sink.write(text.data(), text.size());
-  }
-
-  Platform& platform_;
+  ConsoleStreams& streams_;
   const bool progress_;
   const std::size_t total_;
   const std::uint64_t total_bytes_;
@@ -440,9 +410,9 @@ class Reporter {
 
 class Batch {
  public:
-  Batch(Platform& platform, Folders& folders, const BatchOptions& options,
+  Batch(FileStore& files, Folders& folders, const BatchOptions& options,
         const Plan& plan, Date date, Reporter& reporter)
-      : platform_(platform),
+      : files_(files),
         folders_(folders),
         options_(options),
         plan_(plan),
@@ -489,13 +459,13 @@ class Batch {
   }
 
   Outcome convert(const Plan::Job& job) {
-    const PathStyle style = platform_.path_style();
+    const PathStyle style = files_.path_style();
     const std::string input_name = input_of(plan_, job, style);
     try {
       const std::string output_name = output_of(plan_, job, style);
       const std::string ACC_NUM = required_acc_num(input_name, style);
       auto source = std::make_unique<PeekedSource>(
-          open_input(platform_, input_name), bytes_read_);
+          open_input(files_, input_name), bytes_read_);
       if (!options_.force && in_new_conventions(source->first_line())) {
         if (!options_.quiet) {
           reporter_.error_line(
@@ -506,7 +476,7 @@ class Batch {
       }
       make_output_folder(job);
       std::unique_ptr<OutputFile> output =
-          create_output(platform_, input_name, output_name, kWorkerPiece);
+          create_output(files_, input_name, output_name, kWorkerPiece);
       InputFile input(std::move(source), input_name);
       DiscardingSink echo;
       NoInput no_input;
@@ -531,12 +501,12 @@ class Batch {
     // failure: make_folders takes a folder that exists.
     if (!folders_.make_folders(folder, reason)) {
       throw Failure(FailureKind::open_failed, folder,
-                    "cannot make the output folder (" + reason + ")");
+                    with_reason("cannot make the output folder", reason));
     }
     made_[job.output_folder] = true;
   }
 
-  Platform& platform_;
+  FileStore& files_;
   Folders& folders_;
   const BatchOptions& options_;
   const Plan& plan_;
@@ -550,6 +520,11 @@ class Batch {
   std::condition_variable all_done_;
   std::size_t finished_ = 0;
 };
+
+unsigned processor_count() {
+  const unsigned count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : count;
+}
 
 std::string summary(std::size_t converted, std::size_t skipped,
                     std::size_t failed, std::uint64_t bytes, double seconds) {
@@ -572,21 +547,22 @@ bool in_new_conventions(std::string_view first_line) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int run_batch(Platform& platform, Folders& folders,
-              const BatchOptions& options) {
+int run_batch(const Platform& platform, const BatchOptions& options) {
   Plan plan;
-  Planner(platform, folders, options, plan).make();
-  const Date date = options.date ? *options.date : platform.local_date();
+  Planner(platform.files, platform.folders, options, plan).make();
+  const Date date = options.date ? *options.date : platform.clock.local_date();
 
-  const bool progress = !options.quiet && folders.error_output_is_terminal();
-  Reporter reporter(platform, progress, plan.order.size(), plan.total_bytes);
+  const bool progress =
+      !options.quiet && platform.streams.error_output_is_terminal();
+  Reporter reporter(platform.streams, progress, plan.order.size(),
+                    plan.total_bytes);
   for (const std::string& refusal : plan.refusals) reporter.error_line(refusal);
 
   const unsigned wanted =
-      options.jobs > 0 ? options.jobs : folders.processor_count();
+      options.jobs > 0 ? options.jobs : processor_count();
   const unsigned workers = static_cast<unsigned>(
       std::min<std::size_t>(wanted, std::max<std::size_t>(plan.order.size(), 1)));
-  Batch batch(platform, folders, options, plan, date, reporter);
+  Batch batch(platform.files, platform.folders, options, plan, date, reporter);
   batch.run(workers);
 
   const std::size_t failed = batch.count(Outcome::failed) + plan.refusals.size();

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folders.h"
 #include "platform/platform.h"
 
 namespace exfor {
@@ -30,7 +29,6 @@ bool in_new_conventions(std::string_view first_line);
 
 /// Converts every file that `options` names. Returns the exit status: 0 when
 /// every file was converted or skipped, 1 when any failed.
-int run_batch(Platform& platform, Folders& folders,
-              const BatchOptions& options);
+int run_batch(const Platform& platform, const BatchOptions& options);
 
 }  // namespace exfor

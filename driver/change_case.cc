@@ -9,14 +9,15 @@
 #include "driver/pass.h"
 #include "driver/start_up.h"
 #include "record_io/console.h"
-#include "record_io/line_writer.h"
+#include "record_io/failure.h"
 
 namespace exfor {
 
-int CONV_MAIN(Platform& platform) {
+int CONV_MAIN(const Platform& platform) {
   std::optional<Console> console;
   try {
-    console.emplace(platform.console_input(), platform.console_output());
+    console.emplace(platform.streams.console_input(),
+                    platform.streams.console_output());
     StartUp files = start_up(platform, *console);
     run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
                         files.date);
@@ -31,10 +32,8 @@ int CONV_MAIN(Platform& platform) {
       } catch (const std::exception&) {
       }
     }
-    std::string report = "change_case: ";
-    report += failure.what();
-    report += kLineEnd;
-    platform.error_output().write(report.data(), report.size());
+    const std::string report = error_report(failure.what());
+    platform.streams.error_output().write(report.data(), report.size());
     return 1;
   }
 }

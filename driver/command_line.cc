@@ -10,6 +10,7 @@
 #include "batch/batch.h"
 #include "driver/change_case.h"
 #include "driver/version.h"
+#include "record_io/failure.h"
 
 namespace exfor {
 namespace {
@@ -41,8 +42,8 @@ void write_all(ByteSink& sink, const std::string& text) {
 
 }  // namespace
 
-int run_command_line(int argc, const char* const* argv, Platform& platform,
-                     Folders& folders) {
+int run_command_line(int argc, const char* const* argv,
+                     const Platform& platform) {
   if (argc <= 1) return CONV_MAIN(platform);
 
   BatchOptions options;
@@ -107,18 +108,20 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       }
     }
   } catch (const CLI::CallForHelp&) {
-    write_all(platform.console_output(), app.help());
+    write_all(platform.streams.console_output(), app.help());
     return 0;
   } catch (const CLI::CallForVersion&) {
-    write_all(platform.console_output(), std::string(kVersion) + "\n");
+    write_all(platform.streams.console_output(),
+              std::string(kVersion) + "\n");
     return 0;
   } catch (const CLI::ParseError& error) {
-    write_all(platform.error_output(),
-              std::string("change_case: ") + error.what() +
+    // CLI11's lines, ended as CLI11 ends them.
+    write_all(platform.streams.error_output(),
+              std::string(kReportPrefix) + error.what() +
                   "\nRun with --help for more information.\n");
     return kUsageError;
   }
-  return run_batch(platform, folders, options);
+  return run_batch(platform, options);
 }
 
 }  // namespace exfor

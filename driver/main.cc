@@ -1,10 +1,8 @@
 // The executable: the real platform handed to the command line.
 #include "driver/command_line.h"
-#include "platform/folders.h"
 #include "platform/real_platform.h"
 
 int main(int argc, char** argv) {
   exfor::RealPlatform platform;
-  exfor::RealFolders folders;
-  return exfor::run_command_line(argc, argv, platform, folders);
+  return exfor::run_command_line(argc, argv, platform.roles());
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "record_io/files.h"
-#include "platform/platform.h"
+#include "platform/date.h"
 
 namespace exfor {
 

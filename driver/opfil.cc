@@ -3,7 +3,7 @@
 
 #include "record_io/conversion_files.h"
 #include "record_io/naming.h"
-#include "record_io/line_writer.h"
+#include "record_io/failure.h"
 
 namespace exfor {
 namespace {
@@ -12,24 +12,24 @@ constexpr std::size_t kNameField = 80;
 
 // The dialogue stays as it is; the reason goes to the error output, after
 // what the console showed so far.
-void tell_why(Platform& platform, Console& console, const std::string& name,
+void tell_why(ByteSink& errors, Console& console, const std::string& name,
               const std::string& reason) {
   console.flush();
-  std::string line = "change_case: cannot open " + name + ": " + reason;
-  line += kLineEnd;
-  platform.error_output().write(line.data(), line.size());
+  const std::string line = error_report("cannot open " + name + ": " + reason);
+  errors.write(line.data(), line.size());
 }
 
 }  // namespace
 
-void OPFIL(Platform& platform, Console& console, std::string& name,
+void OPFIL(const Platform& platform, Console& console, std::string& name,
            std::string_view status) {
   if (status.substr(0, 3) == "NEW") {
-    check_output_name(platform, std::string(without_trailing_blanks(name)));
+    check_output_name(platform.files,
+                      std::string(without_trailing_blanks(name)));
     return;
   }
 
-  const PathStyle style = platform.path_style();
+  const PathStyle style = platform.files.path_style();
   // Taken once: every name typed during this call gets the same extension.
   const std::string extension = extension_of(name, style);
   for (;;) {
@@ -38,11 +38,11 @@ void OPFIL(Platform& platform, Console& console, std::string& name,
     // A code 0 byte would cut the name short for the operating system,
     // which would then open another file than the one named.
     if (usable.find('\0') == std::string::npos) {
-      if (platform.open_existing(usable, reason)) {
+      if (platform.files.open_existing(usable, reason)) {
         return;  // closed again at once; start-up opens it for the pass
       }
-      if (!platform.nothing_at(usable)) {
-        tell_why(platform, console, usable, reason);
+      if (!platform.files.inspect(usable).nothing()) {
+        tell_why(platform.streams.error_output(), console, usable, reason);
       }
     }
     std::string field = name;

@@ -19,7 +19,7 @@ namespace exfor {
 /// by something else that is not a file; nothing is removed, since the
 /// output replaces an old file only once it is complete.
 /// Names are used without their trailing blanks; files are not left open.
-void OPFIL(Platform& platform, Console& console, std::string& name,
+void OPFIL(const Platform& platform, Console& console, std::string& name,
            std::string_view status);
 
 }  // namespace exfor

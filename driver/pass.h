@@ -6,7 +6,7 @@
 
 #include "driver/exchange_layout.h"
 #include "record_io/console.h"
-#include "platform/platform.h"
+#include "platform/date.h"
 #include "record_io/record.h"
 #include "record_io/record_io.h"
 

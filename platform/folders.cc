@@ -1,106 +1,117 @@
-// Folders on POSIX systems.
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <memory>
-#include <thread>
-
+// The folder walk on std::filesystem, for both systems.
 #include "platform/folders.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/system_errors.h"
 
 namespace exfor {
 namespace {
 
-std::string reason_of(int error) {
-  return system_error_text(static_cast<unsigned long>(error));
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// Names are ANSI text everywhere else in the tool: convert with the ANSI
+// code page, not with the UTF-8 of std::filesystem's narrow strings.
+fs::path path_of(const std::string& name) {
+  std::wstring wide(name.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(),
+                                         static_cast<int>(name.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return fs::path(wide);
+}
+std::string name_of(const fs::path& path) {
+  const std::wstring& wide = path.native();
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
+  std::string name(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                      name.data(), static_cast<int>(name.size()), nullptr,
+                      nullptr);
+  return name;
+}
+#else
+fs::path path_of(const std::string& name) { return fs::path(name); }
+std::string name_of(const fs::path& path) { return path.string(); }
+#endif
+
+// The system's own text where the code is the system's: the same words as
+// the other reasons the tool gives.
+std::string reason_of(const std::error_code& error) {
+#ifdef _WIN32
+  const bool systems = error.category() == std::system_category();
+#else
+  const bool systems = error.category() == std::system_category() ||
+                       error.category() == std::generic_category();
+#endif
+  return systems ? system_error_text(static_cast<unsigned long>(error.value()))
+                 : error.message();
 }
 
-FolderEntry entry_at(const std::string& path, std::string name) {
+FolderEntry entry_of(const fs::directory_entry& item) {
   FolderEntry entry;
-  entry.name = std::move(name);
+  entry.name = name_of(item.path().filename());
   entry.hidden = !entry.name.empty() && entry.name.front() == '.';
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return entry;
-  if (S_ISLNK(info.st_mode)) {
-    // A link to a file is taken as the file; any other link is left alone.
-    struct stat target {};
-    entry.kind = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)
-                     ? EntryKind::file
-                     : EntryKind::other;
-    if (entry.kind == EntryKind::file) {
-      entry.size = static_cast<std::uint64_t>(target.st_size);
-    }
-    return entry;
+  std::error_code error;
+  const fs::file_status own = item.symlink_status(error);
+  bool link = fs::is_symlink(own);
+#ifdef _WIN32
+  // The hidden attribute, and junctions and links, which std::filesystem
+  // does not tell apart here.
+  const DWORD attributes = GetFileAttributesW(item.path().c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    entry.hidden = entry.hidden || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    link = link || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   }
-  if (S_ISREG(info.st_mode)) {
-    entry.kind = EntryKind::file;
-    entry.size = static_cast<std::uint64_t>(info.st_size);
+#endif
+  const fs::file_status target = link ? item.status(error) : own;
+  if (fs::is_regular_file(target)) {
+    entry.kind = PathKind::file;
+    const std::uintmax_t size = item.file_size(error);
+    entry.size = error ? 0 : static_cast<std::uint64_t>(size);
+  } else if (link) {
+    entry.kind = PathKind::other;  // never walked into
+  } else if (fs::is_directory(own)) {
+    entry.kind = PathKind::folder;
   } else {
-    entry.kind = S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
+    entry.kind = fs::exists(own) ? PathKind::other : PathKind::missing;
   }
   return entry;
 }
 
 }  // namespace
 
-FolderEntry RealFolders::examine(const std::string& path) {
-  return entry_at(path, path);
-}
-
 bool RealFolders::list(const std::string& folder,
                        std::vector<FolderEntry>& entries, std::string& reason) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()),
-                                          ::closedir);
-  if (!dir) {
-    reason = reason_of(errno);
-    return false;
+  std::error_code error;
+  fs::directory_iterator item(path_of(folder), error);
+  for (; !error && item != fs::directory_iterator(); item.increment(error)) {
+    entries.push_back(entry_of(*item));
   }
-  const std::string prefix = folder.empty() || folder.back() == '/'
-                                 ? folder
-                                 : folder + "/";
-  for (;;) {
-    errno = 0;
-    const dirent* item = ::readdir(dir.get());
-    if (item == nullptr) break;
-    const std::string name = item->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back(entry_at(prefix + name, name));
-  }
-  if (errno != 0) {
-    reason = reason_of(errno);
-    return false;
-  }
-  return true;
+  if (!error) return true;
+  reason = reason_of(error);
+  return false;
 }
 
 bool RealFolders::make_folders(const std::string& folder, std::string& reason) {
-  // Each folder from the top down; another worker making the same one at the
-  // same moment is no failure.
-  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-    const std::string part = folder.substr(0, end);
-    if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      reason = reason_of(errno);
-      return false;
-    }
-    if (end == std::string::npos) break;
-  }
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    reason = "not a folder";
-    return false;
-  }
-  return true;
-}
-
-bool RealFolders::error_output_is_terminal() {
-  return ::isatty(STDERR_FILENO) == 1;
-}
-
-unsigned RealFolders::processor_count() {
-  const unsigned count = std::thread::hardware_concurrency();
-  return count == 0 ? 1 : count;
+  // A folder that exists, made by another worker at the same moment or
+  // before, is no failure.
+  std::error_code error;
+  const fs::path path = path_of(folder);
+  fs::create_directories(path, error);
+  std::error_code ignored;
+  const fs::file_status there = fs::status(path, ignored);
+  if (fs::is_directory(there)) return true;
+  reason = error && !fs::exists(there) ? reason_of(error) : "not a folder";
+  return false;
 }
 
 }  // namespace exfor

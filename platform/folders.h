@@ -1,19 +1,21 @@
-// What a batch over many files needs from the system beyond the platform of
-// one conversion: folders, the terminal and the processors.
+// The folder walk of a batch: listing a folder and making output folders.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
+
 namespace exfor {
 
-enum class EntryKind { missing, file, folder, other };
-
-/// One name in a folder, or what stands at a path.
+/// One name in a folder.
 struct FolderEntry {
   std::string name;
-  EntryKind kind = EntryKind::missing;
+  /// What the entry is for a walk: a link to a file counts as a file; a
+  /// link to anything else as `other`, so that a walk never follows one
+  /// into a loop.
+  PathKind kind = PathKind::missing;
   /// Hidden: the name begins with "." (or, on Windows, it has the hidden
   /// attribute).
   bool hidden = false;
@@ -25,30 +27,21 @@ class Folders {
  public:
   virtual ~Folders() = default;
 
-  /// What stands at `path`. A link to a file counts as a file; a link to a
-  /// folder counts as `other`, so that a walk never follows one into a loop.
-  virtual FolderEntry examine(const std::string& path) = 0;
   /// The entries of `folder` (without "." and ".."), in any order; false
   /// (and `reason`) when it cannot be read.
   virtual bool list(const std::string& folder, std::vector<FolderEntry>& entries,
                     std::string& reason) = 0;
   /// Makes `folder` and every missing folder above it; true when it exists
-  /// afterwards.
+  /// afterwards, also when another thread made it at the same moment.
   virtual bool make_folders(const std::string& folder, std::string& reason) = 0;
-  virtual bool error_output_is_terminal() = 0;
-  /// At least 1.
-  virtual unsigned processor_count() = 0;
 };
 
-/// The folders of the machine the tool runs on.
+/// The folders of the machine the tool runs on, one source for both systems.
 class RealFolders : public Folders {
  public:
-  FolderEntry examine(const std::string& path) override;
   bool list(const std::string& folder, std::vector<FolderEntry>& entries,
             std::string& reason) override;
   bool make_folders(const std::string& folder, std::string& reason) override;
-  bool error_output_is_terminal() override;
-  unsigned processor_count() override;
 };
 
 }  // namespace exfor

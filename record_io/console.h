@@ -8,7 +8,7 @@
 
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
-#include "platform/platform.h"
+#include "platform/byte_streams.h"
 #include "record_io/record.h"
 
 namespace exfor {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_store.h"
 #include "record_io/files.h"
-#include "platform/platform.h"
 
 namespace exfor {
 
@@ -24,7 +24,8 @@ struct ConversionFiles {
 /// output: a folder stands there, itself or at the end of a link, or
 /// something else that is not a file (a device, a FIFO). A file or a link
 /// to one may stand there: the output replaces it when it is complete.
-void check_output_name(Platform& platform, const std::string& output_name);
+void check_output_name(const std::string& output_name, const PathInfo& there);
+void check_output_name(FileStore& files, const std::string& output_name);
 
 /// ACC_NUM of the input file `input_name` (see acc_num_of); throws a
 /// bad_name Failure when fewer than five characters stand before the first
@@ -33,7 +34,7 @@ std::string required_acc_num(const std::string& input_name, PathStyle style);
 
 /// Opens `input_name` to be read; throws a Failure with the system's reason
 /// when it cannot be opened.
-std::unique_ptr<ByteSource> open_input(Platform& platform,
+std::unique_ptr<ByteSource> open_input(FileStore& files,
                                        const std::string& input_name);
 
 /// Refuses an `output_name` that is the input file itself or fails
@@ -42,13 +43,13 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
 /// pieces of `piece` bytes. Throws a Failure, having created and changed
 /// nothing, when one of these steps fails.
 std::unique_ptr<OutputFile> create_output(
-    Platform& platform, const std::string& input_name,
+    FileStore& files, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);
 
 /// open_input, then create_output: nothing is touched for a run that cannot
 /// read its input. Names are used as given. Each of the three is safe to
 /// call from several threads at once.
-ConversionFiles open_conversion_files(Platform& platform,
+ConversionFiles open_conversion_files(FileStore& files,
                                       const std::string& input_name,
                                       const std::string& output_name);
 

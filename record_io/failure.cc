@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "record_io/line_writer.h"
+
 namespace exfor {
 namespace {
 
@@ -21,5 +23,20 @@ Failure::Failure(FailureKind kind, std::string file, std::string detail,
       kind_(kind),
       file_(std::move(file)),
       line_(line) {}
+
+std::string with_reason(std::string what, std::string_view reason) {
+  if (reason.empty()) return what;
+  what += " (";
+  what += reason;
+  what += ')';
+  return what;
+}
+
+std::string error_report(std::string_view message) {
+  std::string line(kReportPrefix);
+  line += message;
+  line += kLineEnd;
+  return line;
+}
 
 }  // namespace exfor

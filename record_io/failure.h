@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace exfor {
 
@@ -33,5 +34,16 @@ class Failure : public std::runtime_error {
   std::string file_;
   std::int64_t line_;
 };
+
+/// What every error report begins with: the program's name.
+inline constexpr std::string_view kReportPrefix = "change_case: ";
+
+/// `what`, then the system's reason in parentheses when there is one:
+/// "cannot write output file (No space left on device)".
+std::string with_reason(std::string what, std::string_view reason);
+
+/// The line that reports `message` on the error output: kReportPrefix in
+/// front, the line end of every line the tool writes behind.
+std::string error_report(std::string_view message);
 
 }  // namespace exfor

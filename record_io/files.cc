@@ -59,10 +59,8 @@ void OutputFile::fail_write() const {
 }
 
 void OutputFile::fail() const {
-  const std::string reason = sink_->error_reason();
   throw Failure(FailureKind::write_error, name_,
-                reason.empty() ? "cannot write output file"
-                               : "cannot write output file (" + reason + ")");
+                with_reason("cannot write output file", sink_->error_reason()));
 }
 
 }  // namespace exfor

@@ -8,39 +8,10 @@ namespace {
 
 constexpr std::size_t kAccNumLength = 5;
 
-bool has_drive(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') ||
-          (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-bool is_complete(std::string_view typed, PathStyle style) {
-  switch (style) {
-    case PathStyle::windows:
-      return typed.find(':') != std::string_view::npos;
-    case PathStyle::posix:
-      return !typed.empty() && typed.front() == '/';
-  }
-  return false;
-}
-
 }  // namespace
-
-char separator(PathStyle style) {
-  return style == PathStyle::windows ? '\\' : '/';
-}
 
 std::size_t first_dot(std::string_view name, PathStyle style) {
   return name.find('.', file_name_start(name, style));
-}
-
-std::size_t file_name_start(std::string_view name, PathStyle style) {
-  const std::size_t last = style == PathStyle::windows
-                               ? name.find_last_of("\\/")
-                               : name.find_last_of('/');
-  if (last != std::string_view::npos) return last + 1;
-  if (style == PathStyle::windows && has_drive(name)) return 2;
-  return 0;
 }
 
 InputNaming name_files(std::string_view typed,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "record_io/failure.h"
-#include "platform/platform.h"
+#include "platform/date.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {

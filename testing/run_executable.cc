@@ -23,7 +23,7 @@ namespace exfor::testing {
 
 namespace fs = std::filesystem;
 
-Date today() { return RealPlatform().local_date(); }
+Date today() { return RealClock().local_date(); }
 
 TempDirectory::TempDirectory() {
   fs::path base = fs::temp_directory_path();

@@ -1,5 +1,5 @@
-// OPFIL: the "does not exist" dialogue, retyped names and the removal of an
-// old output file.
+// OPFIL: the "does not exist" dialogue, retyped names and the check of the
+// output name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,7 +40,6 @@ TEST(OpfilOld, AnExistingInputIsLeftAsItIsWithoutAWord) {
   EXPECT_EQ(run_opfil(platform, name, "OLD"), "");
   EXPECT_EQ(name, kFirst);
   EXPECT_EQ(platform.files().at(kFirst), "ENTRY\n");
-  EXPECT_TRUE(platform.removed().empty());
 }
 
 TEST(OpfilOld, ANameHoldingCodeZeroNeverOpens) {
@@ -91,7 +90,7 @@ TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
   // name with another one was typed.
   FakePlatform platform =
       platform_with_answers("\nsubdir\nlocked\nzz.old\nyy\n");
-  platform.add_other("subdir.txt");
+  platform.add_folder("subdir.txt");
   platform.add_unreadable_file("locked.txt");
   platform.add_file("yy.txt", "");
   std::string name = kFirst;
@@ -143,7 +142,7 @@ TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
   }
 }
 
-TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
+TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
   const std::string output = "/w/12345.exf";
   enum class At { nothing, file, link, folder, folder_link };
   struct Case {
@@ -164,7 +163,7 @@ TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
       case At::nothing: break;
       case At::file: platform.add_file(output, "old"); break;
       case At::link: platform.add_symbolic_link(output); break;
-      case At::folder: platform.add_other(output); break;
+      case At::folder: platform.add_folder(output); break;
       case At::folder_link: platform.add_link_to_folder(output); break;
     }
     std::string name = output;
@@ -179,7 +178,6 @@ TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailureAndNothingIsRemoved) {
     EXPECT_EQ(failed, c.fails);
     EXPECT_EQ(name, output);
     EXPECT_EQ(platform.exists(output), c.at != At::nothing);
-    EXPECT_TRUE(platform.removed().empty());
   }
 }
 

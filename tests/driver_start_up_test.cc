@@ -78,11 +78,10 @@ TEST(StartUp, OpensTheConvertedFileAndItsOutputBesideIt) {
     EXPECT_EQ(result.input->name(), c.input);
     EXPECT_EQ(result.output->name(), c.output);
     // The output is a temporary beside the output name, with the input's
-    // permissions, until it is closed; nothing was removed.
+    // permissions, until it is closed.
     EXPECT_EQ(platform.temporaries(),
               std::vector<std::string>{c.output + ".part"});
     EXPECT_EQ(platform.permissions_from(), std::vector<std::string>{c.input});
-    EXPECT_TRUE(platform.removed().empty());
     for (const std::string& file : c.files) {
       EXPECT_EQ(platform.files().at(file), "keep") << file;
     }
@@ -145,7 +144,7 @@ TEST(StartUp, NamesAndFilesThatCannotBeUsedChangeNoFile) {
     FakePlatform platform(kDate, std::string("/w"), PathStyle::posix,
                           c.answers);
     for (const std::string& file : c.files) platform.add_file(file, "keep");
-    for (const std::string& name : c.folders) platform.add_other(name);
+    for (const std::string& name : c.folders) platform.add_folder(name);
     for (const std::string& name : c.folder_links) {
       platform.add_link_to_folder(name);
     }
@@ -168,7 +167,6 @@ TEST(StartUp, NamesAndFilesThatCannotBeUsedChangeNoFile) {
     console.flush();
     EXPECT_EQ(platform.console_text(), kStartLines + c.dialogue);
     EXPECT_EQ(platform.error_text(), c.errors);
-    EXPECT_TRUE(platform.removed().empty());
     EXPECT_TRUE(platform.temporaries().empty());
     for (const std::string& file : c.files) {
       EXPECT_EQ(platform.files().at(file), "keep") << file;

@@ -1,0 +1,19 @@
+// The three standard streams of the process.
+#pragma once
+
+#include "platform/byte_streams.h"
+
+namespace exfor {
+
+class ConsoleStreams {
+ public:
+  virtual ~ConsoleStreams() = default;
+  virtual ByteSource& console_input() = 0;
+  virtual ByteSink& console_output() = 0;
+  virtual ByteSink& error_output() = 0;
+  /// True when the error output is a terminal, which a progress line may
+  /// redraw.
+  virtual bool error_output_is_terminal() = 0;
+};
+
+}  // namespace exfor
