@@ -1,12 +1,14 @@
 // The batch: many files converted from the command line, in parallel.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "record_io/files.h"
 
 namespace exfor {
 
@@ -23,12 +25,19 @@ struct BatchOptions {
   bool quiet = false;         // no progress line, notices or summary
 };
 
+/// The conversion of one file: from `input` into `output` (closing it),
+/// with no echo; throws a Failure. Called from several threads at once.
+using ConvertFile = std::function<void(InputFile& input, OutputFile& output,
+                                       std::string_view ACC_NUM, Date date)>;
+
 /// True when `first_line` is an ENTRY record with eight digits in columns
 /// 26 to 33: a file already in the new conventions.
 bool in_new_conventions(std::string_view first_line);
 
-/// Converts every file that `options` names. Returns the exit status: 0 when
-/// every file was converted or skipped, 1 when any failed.
-int run_batch(const Platform& platform, const BatchOptions& options);
+/// Converts every file that `options` names with `convert`. Returns the
+/// exit status: 0 when every file was converted or skipped, 1 when any
+/// failed.
+int run_batch(const Platform& platform, const BatchOptions& options,
+              const ConvertFile& convert);
 
 }  // namespace exfor

@@ -9,7 +9,9 @@
 
 #include "batch/batch.h"
 #include "driver/change_case.h"
+#include "driver/pass.h"
 #include "driver/version.h"
+#include "record_io/console.h"
 #include "record_io/failure.h"
 
 namespace exfor {
@@ -38,6 +40,30 @@ std::optional<Date> parse_date(const std::string& text) {
 
 void write_all(ByteSink& sink, const std::string& text) {
   sink.write(text.data(), text.size());
+}
+
+/// Takes everything and keeps nothing: the batch shows no echo.
+class DiscardingSink : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return true; }
+  bool close() override { return true; }
+};
+
+class NoInput : public ByteSource {
+ public:
+  IoStatus read(char*, std::size_t, std::size_t& count) override {
+    count = 0;
+    return IoStatus::end_of_file;
+  }
+};
+
+/// One file of the batch: the conversion pass without an echo.
+void convert_quietly(InputFile& input, OutputFile& output,
+                     std::string_view ACC_NUM, Date date) {
+  DiscardingSink echo;
+  NoInput no_input;
+  Console console(no_input, echo);
+  run_conversion_pass(input, output, console, ACC_NUM, date);
 }
 
 }  // namespace
@@ -121,7 +147,7 @@ int run_command_line(int argc, const char* const* argv,
                   "\nRun with --help for more information.\n");
     return kUsageError;
   }
-  return run_batch(platform, options);
+  return run_batch(platform, options, convert_quietly);
 }
 
 }  // namespace exfor

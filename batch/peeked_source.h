@@ -1,0 +1,40 @@
+// The input of one file of a batch, its first line looked at before the
+// conversion starts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/byte_streams.h"
+
+namespace exfor {
+
+/// Hands on the bytes of a file, the first ones read ahead so that the first
+/// line can be looked at before the pass starts; counts what it hands on.
+class PeekedSource : public ByteSource {
+ public:
+  PeekedSource(std::unique_ptr<ByteSource> source,
+               std::atomic<std::uint64_t>& counter)
+      : source_(std::move(source)), counter_(counter) {}
+
+  /// Reads until the first line feed, the end or an error, but no further
+  /// than a few kilobytes: a longer first line is no ENTRY record anyway,
+  /// and a file without line feeds must not be held in memory.
+  std::string_view first_line();
+  IoStatus read(char* buffer, std::size_t capacity,
+                std::size_t& count) override;
+  std::string error_reason() const override { return source_->error_reason(); }
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  std::atomic<std::uint64_t>& counter_;
+  std::string ahead_;
+  std::size_t offset_ = 0;
+  IoStatus ahead_status_ = IoStatus::ok;
+};
+
+}  // namespace exfor
