@@ -39,8 +39,8 @@ int run_batch(const Platform& platform, const BatchOptions& options,
   for (const std::string& refusal : plan.refusals) reporter.error_line(refusal);
 
   const unsigned wanted = options.jobs > 0 ? options.jobs : processor_count();
-  const unsigned workers = static_cast<unsigned>(
-      std::min<std::size_t>(wanted, std::max<std::size_t>(plan.order.size(), 1)));
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(
+      wanted, std::max<std::size_t>(plan.order.size(), 1)));
   Workers pool(platform.files, platform.folders, options, plan, date, convert,
                reporter);
   pool.run(workers);

@@ -17,12 +17,12 @@ struct BatchOptions {
   /// What a file in a walked folder must have from the first "." of its
   /// name on.
   std::vector<std::string> extensions{".txt", ".x4"};
-  std::string output_dir;     // empty: each output beside its input
-  std::optional<Date> date;   // empty: today's local date
-  unsigned jobs = 0;          // 0: one per processor
-  bool force = false;         // convert files in the new conventions too
-  bool verbose = false;       // "INPUT -> OUTPUT" for each converted file
-  bool quiet = false;         // no progress line, notices or summary
+  std::string output_dir;    // empty: each output beside its input
+  std::optional<Date> date;  // empty: today's local date
+  unsigned jobs = 0;         // 0: one per processor
+  bool force = false;        // convert files in the new conventions too
+  bool verbose = false;      // "INPUT -> OUTPUT" for each converted file
+  bool quiet = false;        // no progress line, notices or summary
 };
 
 /// The conversion of one file: from `input` into `output` (closing it),

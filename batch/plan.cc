@@ -65,7 +65,8 @@ class Planner {
 
  private:
   void refuse(const std::string& file, const std::string& reason) {
-    plan_.refusals.push_back(Failure(FailureKind::bad_name, file, reason).what());
+    plan_.refusals.push_back(
+        Failure(FailureKind::bad_name, file, reason).what());
   }
 
   /// Takes the wanted files of `folder` and walks its folders, in the order
@@ -91,7 +92,8 @@ class Planner {
         walk(join(folder, entry.name, style_),
              mirror == Plan::kBeside
                  ? mirror
-                 : plan_.add_folder(join(plan_.folder(mirror), entry.name, style_)));
+                 : plan_.add_folder(
+                       join(plan_.folder(mirror), entry.name, style_)));
       } else if (entry.kind == PathKind::file && wanted(entry.name)) {
         add(index, mirror, entry.name, entry.size);
       }
@@ -120,8 +122,9 @@ class Planner {
     const auto key = [&](std::uint32_t i) {
       return comparable(output_of(plan_, jobs[i], style_), style_);
     };
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    std::sort(
+        order.begin(), order.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
       if (key(order[i]) != key(order[i + 1])) continue;
       jobs[order[i]].refused = jobs[order[i + 1]].refused = true;
@@ -149,7 +152,8 @@ class Planner {
     for (bool more = true; more;) {
       more = false;
       for (auto& [next, end] : runs) {
-        for (; next < end && jobs[next].refused; ++next) {}
+        for (; next < end && jobs[next].refused; ++next) {
+        }
         if (next == end) continue;
         plan_.order.push_back(next++);
         more = true;

@@ -32,12 +32,14 @@ class Plan {
     folders_.push_back(std::move(folder));
     return static_cast<std::uint32_t>(folders_.size() - 1);
   }
-  const std::string& folder(std::uint32_t index) const { return folders_[index]; }
+  const std::string& folder(std::uint32_t index) const {
+    return folders_[index];
+  }
 
   void add_job(std::uint32_t folder, std::uint32_t output_folder,
                std::string_view name) {
-    jobs_.push_back(Job{folder, output_folder,
-                        static_cast<std::uint32_t>(names_.size())});
+    jobs_.push_back(
+        Job{folder, output_folder, static_cast<std::uint32_t>(names_.size())});
     names_.append(name);
     names_.push_back('\0');
   }
@@ -45,7 +47,9 @@ class Plan {
   std::deque<Job>& jobs() { return jobs_; }
   std::size_t size() const { return jobs_.size(); }
   const Job& job(std::size_t index) const { return jobs_[index]; }
-  std::string_view name(const Job& job) const { return names_.c_str() + job.name; }
+  std::string_view name(const Job& job) const {
+    return names_.c_str() + job.name;
+  }
 
   std::size_t folder_count() const { return folders_.size(); }
 
@@ -58,8 +62,8 @@ class Plan {
 
  private:
   std::vector<std::string> folders_;
-  std::string names_;       // each name ended by a code 0
-  std::deque<Job> jobs_;    // a deque never copies what it holds to grow
+  std::string names_;     // each name ended by a code 0
+  std::deque<Job> jobs_;  // a deque never copies what it holds to grow
 };
 
 /// The input name of `job`, as it was named or found.

@@ -71,13 +71,14 @@ Outcome Workers::convert(const Plan::Job& job) {
   try {
     const std::string output_name = output_of(plan_, job, style);
     const std::string ACC_NUM = required_acc_num(input_name, style);
-    auto source = std::make_unique<PeekedSource>(
-        open_input(files_, input_name), bytes_read_);
+    auto source = std::make_unique<PeekedSource>(open_input(files_, input_name),
+                                                 bytes_read_);
     if (!options_.force && in_new_conventions(source->first_line())) {
       if (!options_.quiet) {
         reporter_.error_line(
             "skipped, already in the new conventions (--force converts "
-            "it): " + input_name);
+            "it): " +
+            input_name);
       }
       return Outcome::skipped;
     }

@@ -49,7 +49,7 @@ class Workers {
   Reporter& reporter_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};
-  std::atomic<std::size_t> counts_[3] = {};  // by Outcome
+  std::atomic<std::size_t> counts_[3] = {};    // by Outcome
   std::unique_ptr<std::atomic<bool>[]> made_;  // by folder: output folder made
   std::mutex mutex_;
   std::condition_variable all_done_;

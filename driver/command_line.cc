@@ -2,7 +2,6 @@
 #include "driver/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,14 +20,16 @@ constexpr int kUsageError = 2;
 
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+    return std::nullopt;
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
   const int year = std::stoi(text.substr(0, 4));
   const int month = std::stoi(text.substr(5, 2));
   const int day = std::stoi(text.substr(8, 2));
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
       day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) {
@@ -129,16 +130,15 @@ int run_command_line(int argc, const char* const* argv,
     if (!date.empty()) {
       options.date = parse_date(date);
       if (!options.date) {
-        throw CLI::ValidationError("--date",
-                                   "not a date of the form YYYY-MM-DD: " + date);
+        throw CLI::ValidationError(
+            "--date", "not a date of the form YYYY-MM-DD: " + date);
       }
     }
   } catch (const CLI::CallForHelp&) {
     write_all(platform.streams.console_output(), app.help());
     return 0;
   } catch (const CLI::CallForVersion&) {
-    write_all(platform.streams.console_output(),
-              std::string(kVersion) + "\n");
+    write_all(platform.streams.console_output(), std::string(kVersion) + "\n");
     return 0;
   } catch (const CLI::ParseError& error) {
     // CLI11's lines, ended as CLI11 ends them.

@@ -2,8 +2,8 @@
 #include "driver/opfil.h"
 
 #include "record_io/conversion_files.h"
-#include "record_io/naming.h"
 #include "record_io/failure.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/console.h"
 #include "platform/platform.h"
+#include "record_io/console.h"
 
 namespace exfor {
 

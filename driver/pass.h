@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "driver/exchange_layout.h"
-#include "record_io/console.h"
 #include "platform/date.h"
+#include "record_io/console.h"
 #include "record_io/record.h"
 #include "record_io/record_io.h"
 

@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include "driver/opfil.h"
 #include "record_io/conversion_files.h"
 #include "record_io/naming.h"
-#include "driver/opfil.h"
 
 namespace exfor {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "record_io/console.h"
 #include "platform/platform.h"
+#include "record_io/console.h"
 #include "record_io/record_io.h"
 
 namespace exfor {

@@ -84,10 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     // The output is written under a temporary name and renamed when whole.
     const auto& temporaries = platform.temporaries();
-    if (temporaries.size() != 1 ||
-        !ends_with(temporaries[0], ".part") ||
-        !platform.exists(
-            temporaries[0].substr(0, temporaries[0].size() - 5))) {
+    if (temporaries.size() != 1 || !ends_with(temporaries[0], ".part") ||
+        !platform.exists(temporaries[0].substr(0, temporaries[0].size() - 5))) {
       finding("status 0 without one output file");
     }
   } else if (status == 1) {

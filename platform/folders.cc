@@ -21,17 +21,17 @@ namespace fs = std::filesystem;
 // code page, not with the UTF-8 of std::filesystem's narrow strings.
 fs::path path_of(const std::string& name) {
   std::wstring wide(name.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(),
-                                         static_cast<int>(name.size()),
-                                         wide.data(), static_cast<int>(wide.size()));
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
+                          wide.data(), static_cast<int>(wide.size()));
   wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
   return fs::path(wide);
 }
 std::string name_of(const fs::path& path) {
   const std::wstring& wide = path.native();
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr,
-                                         0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, nullptr);
   std::string name(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                       name.data(), static_cast<int>(name.size()), nullptr,

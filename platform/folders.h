@@ -29,8 +29,8 @@ class Folders {
 
   /// The entries of `folder` (without "." and ".."), in any order; false
   /// (and `reason`) when it cannot be read.
-  virtual bool list(const std::string& folder, std::vector<FolderEntry>& entries,
-                    std::string& reason) = 0;
+  virtual bool list(const std::string& folder,
+                    std::vector<FolderEntry>& entries, std::string& reason) = 0;
   /// Makes `folder` and every missing folder above it; true when it exists
   /// afterwards, also when another thread made it at the same moment.
   virtual bool make_folders(const std::string& folder, std::string& reason) = 0;

@@ -53,9 +53,7 @@ bool wait_for(int fd, short events) {
   }
 }
 
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 class DescriptorSource : public ByteSource {
  public:
@@ -248,7 +246,7 @@ PathInfo RealFileStore::inspect(const std::string& name) {
   struct stat own {};
   if (::lstat(name.c_str(), &own) != 0) {
     info.kind = errno == ENOENT || errno == ENOTDIR ? PathKind::missing
-                                                     : PathKind::unknown;
+                                                    : PathKind::unknown;
     return info;
   }
   info.link = S_ISLNK(own.st_mode);
@@ -260,13 +258,13 @@ PathInfo RealFileStore::inspect(const std::string& name) {
   } else {
     info.kind = S_ISDIR(target.st_mode) ? PathKind::folder : PathKind::other;
   }
-  info.identity = std::to_string(target.st_dev) + ':' +
-                  std::to_string(target.st_ino);
+  info.identity =
+      std::to_string(target.st_dev) + ':' + std::to_string(target.st_ino);
   return info;
 }
 
-std::unique_ptr<ByteSource> RealFileStore::open_existing(const std::string& name,
-                                                        std::string& reason) {
+std::unique_ptr<ByteSource> RealFileStore::open_existing(
+    const std::string& name, std::string& reason) {
   // Non-blocking, so that a FIFO standing at the name cannot hang the open.
   int fd;
   do {

@@ -18,12 +18,12 @@ namespace exfor {
 
 std::string system_error_text(unsigned long code) {
   char* text = nullptr;
-  const DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code),
-      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
-      0, nullptr);
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                        FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, static_cast<DWORD>(code),
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                    reinterpret_cast<char*>(&text), 0, nullptr);
   std::string result;
   if (size > 0 && text != nullptr) result.assign(text, size);
   if (text != nullptr) LocalFree(text);
@@ -408,8 +408,8 @@ PathInfo RealFileStore::inspect(const std::string& name) {
   return info;
 }
 
-std::unique_ptr<ByteSource> RealFileStore::open_existing(const std::string& name,
-                                                        std::string& reason) {
+std::unique_ptr<ByteSource> RealFileStore::open_existing(
+    const std::string& name, std::string& reason) {
   HANDLE raw = CreateFileA(name.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "record_io/naming.h"
 #include "record_io/failure.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 

@@ -35,8 +35,8 @@ void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
       offset < passed_on
           ? std::min<std::uint64_t>(passed_on - offset, bytes.size())
           : 0;
-  if (in_file > 0 &&
-      !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
+  if (in_file > 0 && !sink_->write_at(offset, bytes.data(),
+                                      static_cast<std::size_t>(in_file))) {
     fail();
   }
   const auto rest = bytes.substr(static_cast<std::size_t>(in_file));

@@ -39,8 +39,7 @@ InputNaming name_files(std::string_view typed,
 
 std::string acc_num_of(std::string_view name, PathStyle style) {
   const std::size_t start = file_name_start(name, style);
-  const std::size_t stem =
-      std::min(name.find('.', start), name.size()) - start;
+  const std::size_t stem = std::min(name.find('.', start), name.size()) - start;
   if (stem < kAccNumLength) return {};
   std::string acc(name.substr(start + stem - kAccNumLength, kAccNumLength));
   char& first = acc.front();

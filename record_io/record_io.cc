@@ -24,9 +24,10 @@ ReadOutcome read_record_slowly(InputFile& input, Record& record) {
     case LineReader::Result::error:
       break;
   }
-  throw Failure(FailureKind::read_error, input.name(),
-                with_reason("cannot read input file", input.read_error_reason()),
-                lines.line_number());
+  throw Failure(
+      FailureKind::read_error, input.name(),
+      with_reason("cannot read input file", input.read_error_reason()),
+      lines.line_number());
 }
 
 }  // namespace exfor

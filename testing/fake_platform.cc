@@ -240,16 +240,17 @@ std::unique_ptr<ByteSource> FakePlatform::open_existing(const std::string& name,
 std::unique_ptr<ByteSink> FakePlatform::create_replacement(
     const std::string& name, const std::string& like, std::string& reason) {
   std::lock_guard<std::mutex> hold(lock_);
-  const std::string temporary = name + ".part";
-  const std::size_t start = file_name_start(name, style_);
-  const std::string folder = name.substr(0, start);
+  const std::string at = resolved(name);  // a folder of a link on the way
+  const std::string temporary = at + ".part";
+  const std::size_t start = file_name_start(at, style_);
+  const std::string folder = at.substr(0, start);
   if (no_create_.count(name) > 0) {
     reason = "Permission denied";
     return nullptr;
   }
-  const std::string parent =
-      folder.size() > 1 && folder.back() != ':' ? folder.substr(0, start - 1)
-                                                : folder;
+  const std::string parent = folder.size() > 1 && folder.back() != ':'
+                                 ? folder.substr(0, start - 1)
+                                 : folder;
   if (!folder.empty() && folder.back() != ':' &&
       kind_of(resolved(parent)) != PathKind::folder) {
     reason = "No such file or directory";
@@ -262,7 +263,7 @@ std::unique_ptr<ByteSink> FakePlatform::create_replacement(
   files_[temporary];
   temporaries_.push_back(temporary);
   permissions_from_.push_back(like);
-  return std::make_unique<ReplacementSink>(*this, temporary, name);
+  return std::make_unique<ReplacementSink>(*this, temporary, at);
 }
 
 bool FakePlatform::list(const std::string& folder,
@@ -295,9 +296,10 @@ bool FakePlatform::list(const std::string& folder,
     } else if (links_.count(held) > 0) {
       // A link to a file is the file; any other link is left alone.
       const std::string& target = links_.at(held);
-      entry.kind = !target.empty() && kind_of(resolved(target)) == PathKind::file
-                       ? PathKind::file
-                       : PathKind::other;
+      entry.kind =
+          !target.empty() && kind_of(resolved(target)) == PathKind::file
+              ? PathKind::file
+              : PathKind::other;
     } else {
       entry.kind = kind_of(held);
       if (entry.kind == PathKind::file) entry.size = files_.at(held).size();

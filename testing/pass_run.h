@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "record_io/failure.h"
 #include "platform/date.h"
+#include "record_io/failure.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {

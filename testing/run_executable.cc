@@ -84,8 +84,9 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
   const pid_t child = ::fork();
   if (child == 0) {
     int in_fd = ::open(in.c_str(), O_RDONLY);
-    int out_fd = killed ? unread[1]
-                        : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = killed
+                     ? unread[1]
+                     : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0 ||
         ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
@@ -104,8 +105,8 @@ RunResult run_executable(const fs::path& executable, const fs::path& directory,
       // below one that the ordinary user cannot enter (a private temporary
       // folder, say).
       const int exe_fd = ::open(exe.c_str(), O_RDONLY | O_CLOEXEC);
-      if (exe_fd < 0 || ::setgroups(0, nullptr) != 0 ||
-          ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      if (exe_fd < 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+          ::setuid(65534) != 0) {
         ::_exit(127);
       }
       ::fexecve(exe_fd, argv.data(), environ);

@@ -111,8 +111,9 @@ TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
   struct Case {
     std::string name, message;
   } cases[] = {
-      {name80, "  File: \r\n " + name80.substr(0, 79) + "\r\n t does not exist "
-                                                         "\r\n file name\r\n"},
+      {name80, "  File: \r\n " + name80.substr(0, 79) +
+                   "\r\n t does not exist "
+                   "\r\n file name\r\n"},
       {name106, "  File: \r\n " + name106.substr(0, 79) + "\r\n " +
                     name106.substr(79) + " does not exist \r\n file name\r\n"},
   };
@@ -160,11 +161,20 @@ TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
     SCOPED_TRACE(c.label);
     FakePlatform platform = platform_with_answers("");
     switch (c.at) {
-      case At::nothing: break;
-      case At::file: platform.add_file(output, "old"); break;
-      case At::link: platform.add_symbolic_link(output); break;
-      case At::folder: platform.add_folder(output); break;
-      case At::folder_link: platform.add_link_to_folder(output); break;
+      case At::nothing:
+        break;
+      case At::file:
+        platform.add_file(output, "old");
+        break;
+      case At::link:
+        platform.add_symbolic_link(output);
+        break;
+      case At::folder:
+        platform.add_folder(output);
+        break;
+      case At::folder_link:
+        platform.add_link_to_folder(output);
+        break;
     }
     std::string name = output;
     bool failed = false;

@@ -131,8 +131,8 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
   fs::create_symlink(at("target"), at("out.exf"));
   std::string reason;
   {
-    auto dropped = platform_.create_replacement(at("out.exf"), at("in.txt"),
-                                                reason);
+    auto dropped =
+        platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
     ASSERT_NE(dropped, nullptr) << reason;
     EXPECT_TRUE(dropped->write("cut", 3));
     // The temporary stands beside the name; the link is untouched.
@@ -147,8 +147,7 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
             3);
   EXPECT_TRUE(fs::is_symlink(at("out.exf")));
 
-  auto sink =
-      platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
+  auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
   ASSERT_NE(sink, nullptr) << reason;
   EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
   EXPECT_EQ(testing::read_file(at("target")), "keep");
@@ -174,7 +173,8 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
 
 // The output file corrects its BIB record this way once it has left the
 // write buffer.
-TEST_F(RealPlatformPosix, BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
+TEST_F(RealPlatformPosix,
+       BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
   testing::write_file(at("in.txt"), "input");
   std::string reason;
   auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);

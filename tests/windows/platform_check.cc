@@ -1,9 +1,9 @@
 // Checks of the Windows platform layer that a whole run cannot show: file
 // identity, what stands at a name, a replacement that never writes through a
-// link, binary files, the current directory at a drive root, the folder walk. Its argument is a scratch
-// directory (a complete name without closing separator) that holds only a
-// dangling link "dangling" to "dangling_target". Prints each failed check
-// and exits 1 when there is one.
+// link, binary files, the current directory at a drive root, the folder walk.
+// Its argument is a scratch directory (a complete name without closing
+// separator) that holds only a dangling link "dangling" to "dangling_target".
+// Prints each failed check and exits 1 when there is one.
 #include <windows.h>
 
 #include <cstdio>
@@ -86,9 +86,9 @@ void check_files(FileStore& platform, const std::string& dir, Checks& checks) {
   checks.expect(!same(platform, file, dir + "\\absent.txt"),
                 "a missing name is no file at all");
 
-  checks.expect(kind_at(platform, dir) == PathKind::folder &&
-                    !platform.inspect(dir).link,
-                "a directory is a folder, no link");
+  checks.expect(
+      kind_at(platform, dir) == PathKind::folder && !platform.inspect(dir).link,
+      "a directory is a folder, no link");
   reason.clear();
   checks.expect(platform.open_existing(dir, reason) == nullptr,
                 "a directory is not opened as input");
@@ -100,9 +100,8 @@ void check_files(FileStore& platform, const std::string& dir, Checks& checks) {
       platform.open_existing(dir + "\\absent.txt", reason) == nullptr &&
           !reason.empty(),
       "a missing file is not opened, with a reason");
-  checks.expect(
-      platform.inspect(dir + "\\no\\such\\dir\\x.txt").nothing(),
-      "nothing stands at a name in a missing directory");
+  checks.expect(platform.inspect(dir + "\\no\\such\\dir\\x.txt").nothing(),
+                "nothing stands at a name in a missing directory");
   DeleteFileA(file.c_str());
   DeleteFileA(other.c_str());
 
@@ -112,9 +111,8 @@ void check_files(FileStore& platform, const std::string& dir, Checks& checks) {
   checks.expect(dangling.link && dangling.kind == PathKind::missing &&
                     !dangling.nothing(),
                 "a dangling link is a link to nothing");
-  checks.expect(
-      platform.inspect(dir + "\\dangling_target").nothing(),
-      "the target of a dangling link is not there");
+  checks.expect(platform.inspect(dir + "\\dangling_target").nothing(),
+                "the target of a dangling link is not there");
 }
 
 // The output of a conversion: a temporary beside the name, renamed over an
@@ -187,9 +185,9 @@ void check_folders(FileStore& platform, const std::string& dir,
   for (const FolderEntry& entry : entries) {
     if (entry.name == "10001.txt") {
       seen += 1;
-      checks.expect(entry.kind == PathKind::file && entry.size == 5 &&
-                        !entry.hidden,
-                    "a file in a folder");
+      checks.expect(
+          entry.kind == PathKind::file && entry.size == 5 && !entry.hidden,
+          "a file in a folder");
     } else if (entry.name == "hidden.txt") {
       seen += 2;
       checks.expect(entry.hidden, "the hidden attribute hides a file");
@@ -199,9 +197,9 @@ void check_folders(FileStore& platform, const std::string& dir,
     }
   }
   checks.expect(seen == 7 && entries.size() == 3, "every entry, once");
-  checks.expect(!folders.list(top + "\\absent", entries, reason) &&
-                    !reason.empty(),
-                "a missing folder is not listed, with a reason");
+  checks.expect(
+      !folders.list(top + "\\absent", entries, reason) && !reason.empty(),
+      "a missing folder is not listed, with a reason");
   checks.expect(!folders.make_folders(top + "\\10001.txt", reason),
                 "a file is no folder to make");
   SetFileAttributesA((top + "\\hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
