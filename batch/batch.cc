@@ -2,6 +2,7 @@
 #include "batch/batch.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include "batch/plan.h"
@@ -18,17 +19,7 @@ unsigned processor_count() {
 
 }  // namespace
 
-bool in_new_conventions(std::string_view first_line) {
-  if (first_line.size() < 33 || first_line.substr(0, 5) != "ENTRY") {
-    return false;
-  }
-  const std::string_view date = first_line.substr(25, 8);  // columns 26-33
-  return std::all_of(date.begin(), date.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int run_batch(const Platform& platform, const BatchOptions& options,
-              const ConvertFile& convert) {
+int run_batch(const Platform& platform, const BatchOptions& options) {
   const Plan plan = make_plan(platform.files, platform.folders, options);
   const Date date = options.date ? *options.date : platform.clock.local_date();
 
@@ -41,8 +32,7 @@ int run_batch(const Platform& platform, const BatchOptions& options,
   const unsigned wanted = options.jobs > 0 ? options.jobs : processor_count();
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(
       wanted, std::max<std::size_t>(plan.order.size(), 1)));
-  Workers pool(platform.files, platform.folders, options, plan, date, convert,
-               reporter);
+  Workers pool(platform.files, platform.folders, options, plan, date, reporter);
   pool.run(workers);
 
   const std::size_t failed = pool.count(Outcome::failed) + plan.refusals.size();
@@ -50,6 +40,15 @@ int run_batch(const Platform& platform, const BatchOptions& options,
     reporter.error_line(summary(pool.count(Outcome::converted),
                                 pool.count(Outcome::skipped), failed,
                                 pool.bytes(), reporter.elapsed()));
+
+  } else if (pool.count(Outcome::skipped) > 0) {
+    // Without their notices, skipped files are still never passed over
+    // unsaid.
+    const std::size_t skipped = pool.count(Outcome::skipped);
+    reporter.error_line(std::to_string(skipped) +
+                        (skipped == 1 ? " file" : " files") +
+                        " skipped, already in the new conventions (--force "
+                        "converts them)");
   }
   return failed == 0 ? 0 : 1;
 }

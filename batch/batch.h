@@ -1,14 +1,12 @@
 // The batch: many files converted from the command line, in parallel.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
-#include "record_io/files.h"
 
 namespace exfor {
 
@@ -22,22 +20,11 @@ struct BatchOptions {
   unsigned jobs = 0;         // 0: one per processor
   bool force = false;        // convert files in the new conventions too
   bool verbose = false;      // "INPUT -> OUTPUT" for each converted file
-  bool quiet = false;        // no progress line, notices or summary
+  bool quiet = false;        // only failures, warnings and a skip count
 };
 
-/// The conversion of one file: from `input` into `output` (closing it),
-/// with no echo; throws a Failure. Called from several threads at once.
-using ConvertFile = std::function<void(InputFile& input, OutputFile& output,
-                                       std::string_view ACC_NUM, Date date)>;
-
-/// True when `first_line` is an ENTRY record with eight digits in columns
-/// 26 to 33: a file already in the new conventions.
-bool in_new_conventions(std::string_view first_line);
-
-/// Converts every file that `options` names with `convert`. Returns the
-/// exit status: 0 when every file was converted or skipped, 1 when any
-/// failed.
-int run_batch(const Platform& platform, const BatchOptions& options,
-              const ConvertFile& convert);
+/// Converts every file that `options` names. Returns the exit status: 0 when
+/// every file was converted or skipped, 1 when any failed.
+int run_batch(const Platform& platform, const BatchOptions& options);
 
 }  // namespace exfor

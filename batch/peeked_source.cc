@@ -1,23 +1,29 @@
-// The input of one file of a batch, read ahead to its first line.
+// The input of one file of a batch, read ahead as far as the judgement of
+// its conventions needs.
 #include "batch/peeked_source.h"
 
 #include <algorithm>
 
 namespace exfor {
 
-std::string_view PeekedSource::first_line() {
-  constexpr std::size_t kMostAhead = 4096;
-  char chunk[kMostAhead];
-  while (ahead_.find('\n') == std::string::npos &&
-         ahead_status_ == IoStatus::ok && ahead_.size() < kMostAhead) {
+NewConventionsVerdict PeekedSource::judge_new_conventions() {
+  constexpr std::size_t kPiece = std::size_t{64} << 10;
+  std::unique_ptr<char[]> piece;
+  for (;;) {
+    const bool all_read =
+        ahead_status_ != IoStatus::ok || ahead_.size() >= kNewConventionsLimit;
+    const std::string_view bytes =
+        std::string_view(ahead_).substr(0, kNewConventionsLimit);
+    if (auto verdict = exfor::judge_new_conventions(bytes, all_read)) {
+      return *verdict;
+    }
+    if (!piece) piece = std::make_unique<char[]>(kPiece);
     std::size_t count = 0;
-    ahead_status_ = source_->read(chunk, sizeof chunk, count);
-    ahead_.append(chunk, count);
+    ahead_status_ = source_->read(
+        piece.get(), std::min(kPiece, kNewConventionsLimit - ahead_.size()),
+        count);
+    ahead_.append(piece.get(), count);
   }
-  std::string_view line(ahead_);
-  line = line.substr(0, line.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 IoStatus PeekedSource::read(char* buffer, std::size_t capacity,

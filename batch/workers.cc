@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "batch/new_conventions.h"
 #include "batch/peeked_source.h"
+#include "conversion/pass.h"
+#include "record_io/accession_check.h"
 #include "record_io/conversion_files.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
@@ -20,17 +23,22 @@ namespace {
 // one than a single run's keeps many workers within their memory.
 constexpr std::size_t kWorkerPiece = std::size_t{256} << 10;
 
+/// The batch shows no echo.
+class NoEcho final : public EchoSink {
+ public:
+  void echo(const Record&) override {}
+};
+
 }  // namespace
 
 Workers::Workers(FileStore& files, Folders& folders,
                  const BatchOptions& options, const Plan& plan, Date date,
-                 const ConvertFile& convert, Reporter& reporter)
+                 Reporter& reporter)
     : files_(files),
       folders_(folders),
       options_(options),
       plan_(plan),
       date_(date),
-      convert_(convert),
       reporter_(reporter),
       made_(new std::atomic<bool>[plan.folder_count()]()) {}
 
@@ -73,22 +81,32 @@ Outcome Workers::convert(const Plan::Job& job) {
     const std::string ACC_NUM = required_acc_num(input_name, style);
     auto source = std::make_unique<PeekedSource>(open_input(files_, input_name),
                                                  bytes_read_);
-    if (!options_.force && in_new_conventions(source->first_line())) {
-      if (!options_.quiet) {
-        reporter_.error_line(
-            "skipped, already in the new conventions (--force converts "
-            "it): " +
-            input_name);
+    if (!options_.force) {
+      const NewConventionsVerdict verdict = source->judge_new_conventions();
+      if (verdict.is_new()) {
+        if (!options_.quiet) {
+          reporter_.error_line("skipped, already in the new conventions (" +
+                               new_conventions_reason(verdict) +
+                               "; --force converts it): " + input_name);
+        }
+        return Outcome::skipped;
       }
-      return Outcome::skipped;
     }
     make_output_folder(job);
     std::unique_ptr<OutputFile> output =
         create_output(files_, input_name, output_name, kWorkerPiece);
     InputFile input(std::move(source), input_name);
-    convert_(input, *output, ACC_NUM, date_);
+    NoEcho no_echo;
+    const PassReport report =
+        run_conversion_pass(input, *output, no_echo, ACC_NUM, date_);
     if (options_.verbose) {
       reporter_.output_line(input_name + " -> " + output_name);
+    }
+    // A warning names a converted file whose accession number may be
+    // wrong; it is kept under -q, as failures are.
+    const AccessionCheck check = check_accession(ACC_NUM, report.first_record);
+    if (check.warns()) {
+      reporter_.error_line(accession_warning(input_name, ACC_NUM, check));
     }
     return Outcome::converted;
   } catch (const std::exception& failure) {

@@ -22,8 +22,7 @@ enum class Outcome { converted, skipped, failed };
 class Workers {
  public:
   Workers(FileStore& files, Folders& folders, const BatchOptions& options,
-          const Plan& plan, Date date, const ConvertFile& convert,
-          Reporter& reporter);
+          const Plan& plan, Date date, Reporter& reporter);
 
   /// Converts every job on `workers` threads; returns when all are done.
   void run(unsigned workers);
@@ -45,7 +44,6 @@ class Workers {
   const BatchOptions& options_;
   const Plan& plan_;
   const Date date_;
-  const ConvertFile& convert_;
   Reporter& reporter_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::uint64_t> bytes_read_{0};

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "driver/start_up.h"
+#include "record_io/accession_check.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
 
@@ -19,9 +20,18 @@ int CONV_MAIN(const Platform& platform) {
     console.emplace(platform.streams.console_input(),
                     platform.streams.console_output());
     StartUp files = start_up(platform, *console);
-    run_conversion_pass(*files.input, *files.output, *console, files.ACC_NUM,
-                        files.date);
+    ConsoleEcho echo(*console);
+    const PassReport report = run_conversion_pass(
+        *files.input, *files.output, echo, files.ACC_NUM, files.date);
     console->flush();
+    // On standard error only: the dialogue stays as it was, byte for byte.
+    const AccessionCheck check =
+        check_accession(files.ACC_NUM, report.first_record);
+    if (check.warns()) {
+      const std::string warning = error_report(
+          accession_warning(files.input->name(), files.ACC_NUM, check));
+      platform.streams.error_output().write(warning.data(), warning.size());
+    }
     return 0;
   } catch (const std::exception& failure) {
     // The dialogue so far comes before the report, when the console can

@@ -2,16 +2,16 @@
 #include "driver/command_line.h"
 
 #include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "batch/batch.h"
 #include "driver/change_case.h"
-#include "driver/pass.h"
 #include "driver/version.h"
-#include "record_io/console.h"
 #include "record_io/failure.h"
+#include "record_io/record.h"
 
 namespace exfor {
 namespace {
@@ -20,16 +20,12 @@ constexpr int kUsageError = 2;
 
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-    return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30,
-                                  31, 31, 30, 31, 30, 31};
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const std::int64_t year = digits_at(text, 1, 4);
+  const std::int64_t month = digits_at(text, 6, 2);
+  const std::int64_t day = digits_at(text, 9, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
       day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) {
@@ -41,30 +37,6 @@ std::optional<Date> parse_date(const std::string& text) {
 
 void write_all(ByteSink& sink, const std::string& text) {
   sink.write(text.data(), text.size());
-}
-
-/// Takes everything and keeps nothing: the batch shows no echo.
-class DiscardingSink : public ByteSink {
- public:
-  bool write(const char*, std::size_t) override { return true; }
-  bool close() override { return true; }
-};
-
-class NoInput : public ByteSource {
- public:
-  IoStatus read(char*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return IoStatus::end_of_file;
-  }
-};
-
-/// One file of the batch: the conversion pass without an echo.
-void convert_quietly(InputFile& input, OutputFile& output,
-                     std::string_view ACC_NUM, Date date) {
-  DiscardingSink echo;
-  NoInput no_input;
-  Console console(no_input, echo);
-  run_conversion_pass(input, output, console, ACC_NUM, date);
 }
 
 }  // namespace
@@ -105,7 +77,8 @@ int run_command_line(int argc, const char* const* argv,
   app.add_flag("-v,--verbose", options.verbose,
                "Prints INPUT -> OUTPUT for each converted file");
   app.add_flag("-q,--quiet", options.quiet,
-               "No progress line, skip notices or summary");
+               "No progress line, skip notices or summary; a count of "
+               "skipped files");
   app.set_version_flag("--version", std::string(kVersion));
   app.footer(
       "Exit status: 0 every file converted or skipped, 1 a file failed (the "
@@ -147,7 +120,7 @@ int run_command_line(int argc, const char* const* argv,
                   "\nRun with --help for more information.\n");
     return kUsageError;
   }
-  return run_batch(platform, options, convert_quietly);
+  return run_batch(platform, options);
 }
 
 }  // namespace exfor

@@ -1,7 +1,6 @@
-// OPFIL: the "does not exist" dialogue and the check of the output name.
+// OPFIL: the "does not exist" dialogue.
 #include "driver/opfil.h"
 
-#include "record_io/conversion_files.h"
 #include "record_io/failure.h"
 #include "record_io/naming.h"
 
@@ -21,14 +20,8 @@ void tell_why(ByteSink& errors, Console& console, const std::string& name,
 
 }  // namespace
 
-void OPFIL(const Platform& platform, Console& console, std::string& name,
-           std::string_view status) {
-  if (status.substr(0, 3) == "NEW") {
-    check_output_name(platform.files,
-                      std::string(without_trailing_blanks(name)));
-    return;
-  }
-
+std::unique_ptr<ByteSource> OPFIL(const Platform& platform, Console& console,
+                                  std::string& name) {
   const PathStyle style = platform.files.path_style();
   // Taken once: every name typed during this call gets the same extension.
   const std::string extension = extension_of(name, style);
@@ -38,9 +31,10 @@ void OPFIL(const Platform& platform, Console& console, std::string& name,
     // A code 0 byte would cut the name short for the operating system,
     // which would then open another file than the one named.
     if (usable.find('\0') == std::string::npos) {
-      if (platform.files.open_existing(usable, reason)) {
-        return;  // closed again at once; start-up opens it for the pass
-      }
+      // Kept open for the pass, so that the file read is the one found.
+      std::unique_ptr<ByteSource> source =
+          platform.files.open_existing(usable, reason);
+      if (source) return source;
       if (!platform.files.inspect(usable).nothing()) {
         tell_why(platform.streams.error_output(), console, usable, reason);
       }

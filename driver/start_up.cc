@@ -32,22 +32,20 @@ StartUp start_up(const Platform& platform, Console& console) {
   InputNaming naming =
       name_files(console.READ_CONSOLE_LINE(), directory, style);
   // Refused before OPFIL looks for the file: no ACC_NUM can be made of it.
-  required_acc_num(std::string(without_trailing_blanks(naming.input_name)),
-                   style);
+  const std::string typed_name(without_trailing_blanks(naming.input_name));
+  result.ACC_NUM = required_acc_num(typed_name, style);
 
   std::string input_name = naming.input_name;
-  OPFIL(platform, console, input_name, "OLD");
+  std::unique_ptr<ByteSource> source = OPFIL(platform, console, input_name);
   // ACC_NUM and the output name come from the file that was found, which
   // may be a name typed again.
   const std::string found(without_trailing_blanks(input_name));
-  result.ACC_NUM = required_acc_num(found, style);
+  if (found != typed_name) result.ACC_NUM = required_acc_num(found, style);
   const std::string output_name(
       without_trailing_blanks(output_name_for(found, style)));
 
-  ConversionFiles files =
-      open_conversion_files(platform.files, found, output_name);
-  result.input = std::move(files.input);
-  result.output = std::move(files.output);
+  result.input = std::make_unique<InputFile>(std::move(source), found);
+  result.output = create_output(platform.files, found, output_name);
   return result;
 }
 

@@ -21,7 +21,7 @@ struct StartUp {
 
 /// Runs the start-up dialogue on `console`, names the files, opens the input
 /// and creates the output as a temporary file that replaces the output name
-/// when it is closed (see open_conversion_files). Throws a Failure (and
+/// when it is closed (see create_output). Throws a Failure (and
 /// leaves every file as it was) for a name it cannot use, an output name
 /// that would be the input file, a file it cannot open or create, and the
 /// end of the console input.

@@ -15,7 +15,7 @@ constexpr const char* kInputName = "standard input";
 constexpr const char* kOutputName = "standard output";
 
 // Builds console lines item by item; `line` is the line not yet ended.
-class LineLayout {
+class LineBuilder {
  public:
   void add_number(std::int32_t value, std::size_t width) {
     const std::string digits = std::to_string(value);
@@ -64,21 +64,21 @@ class LineLayout {
 
 // An empty item list still ends a line: it prints one empty line.
 std::string lay_out_console_lines(std::initializer_list<ConsoleItem> items) {
-  LineLayout layout;
+  LineBuilder lines;
   for (const ConsoleItem& item : items) {
     switch (item.kind()) {
       case ConsoleItem::Kind::text:
-        layout.add_text(item.text_value());
+        lines.add_text(item.text_value());
         break;
       case ConsoleItem::Kind::int16:
-        layout.add_number(item.number(), 7);
+        lines.add_number(item.number(), 7);
         break;
       case ConsoleItem::Kind::int32:
-        layout.add_number(item.number(), 12);
+        lines.add_number(item.number(), 12);
         break;
     }
   }
-  return layout.finish();
+  return lines.finish();
 }
 
 Console::Console(ByteSource& input, ByteSink& output)

@@ -71,16 +71,4 @@ std::unique_ptr<OutputFile> create_output(FileStore& files,
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
 
-ConversionFiles open_conversion_files(FileStore& files,
-                                      const std::string& input_name,
-                                      const std::string& output_name) {
-  // The input is opened before the output name is even looked at, so that
-  // nothing is touched for a run that cannot read its input.
-  ConversionFiles opened;
-  opened.input =
-      std::make_unique<InputFile>(open_input(files, input_name), input_name);
-  opened.output = create_output(files, input_name, output_name);
-  return opened;
-}
-
 }  // namespace exfor

@@ -11,15 +11,6 @@
 
 namespace exfor {
 
-/// The open input and the output of one conversion.
-struct ConversionFiles {
-  std::unique_ptr<InputFile> input;
-  /// Writes into a temporary file beside the output name; its close()
-  /// renames it over the output name, and it removes the temporary when it
-  /// is destroyed without a successful close.
-  std::unique_ptr<OutputFile> output;
-};
-
 /// Throws a Failure (changing nothing) when `output_name` cannot take the
 /// output: a folder stands there, itself or at the end of a link, or
 /// something else that is not a file (a device, a FIFO). A file or a link
@@ -45,12 +36,5 @@ std::unique_ptr<ByteSource> open_input(FileStore& files,
 std::unique_ptr<OutputFile> create_output(
     FileStore& files, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);
-
-/// open_input, then create_output: nothing is touched for a run that cannot
-/// read its input. Names are used as given. Each of the three is safe to
-/// call from several threads at once.
-ConversionFiles open_conversion_files(FileStore& files,
-                                      const std::string& input_name,
-                                      const std::string& output_name);
 
 }  // namespace exfor

@@ -19,8 +19,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 /// the output (a file system writes such pieces faster).
 ///
 /// The structure is plain on purpose: the output bytes from passed_on() to
-/// position() are the first pending() bytes of the buffer, in order, so the
-/// place of every line written is known from position() before its write.
+/// position() are the first bytes of the buffer, in order, so the place of
+/// every line written is known from position() before its write.
 ///
 /// Writes report a failing sink by returning false; the lines still held are
 /// then dropped, since the sink already lost some before them.
@@ -60,8 +60,6 @@ class LineWriter {
   std::uint64_t position() const { return passed_on_ + pending_; }
   /// The count of bytes already handed to the sink.
   std::uint64_t passed_on() const { return passed_on_; }
-  /// The count of bytes held in the buffer, not yet handed to the sink.
-  std::size_t pending() const { return pending_; }
 
  private:
   bool write_line_slowly(std::string_view text);

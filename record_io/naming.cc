@@ -33,7 +33,6 @@ InputNaming name_files(std::string_view typed,
   if (first_dot(naming.input_name, style) == std::string::npos) {
     naming.input_name += ".txt";
   }
-  naming.ACC_NUM = acc_num_of(naming.input_name, style);
   return naming;
 }
 

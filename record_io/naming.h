@@ -15,8 +15,6 @@ namespace exfor {
 struct InputNaming {
   /// The input name, of any length; NAME_LEN is its size.
   std::string input_name;
-  /// ACC_NUM of the input name (see acc_num_of); empty when it has none.
-  std::string ACC_NUM;
 };
 
 /// The position of the first "." of the file-name part of `name` (see
@@ -26,7 +24,7 @@ std::size_t first_dot(std::string_view name, PathStyle style);
 
 /// Builds the input name from `typed` (relative names are put behind
 /// `directory` and the separator; with no directory they are used as typed),
-/// appends ".txt" when the file-name part holds no ".", then takes ACC_NUM.
+/// appends ".txt" when the file-name part holds no ".".
 InputNaming name_files(std::string_view typed,
                        const std::optional<std::string>& directory,
                        PathStyle style);

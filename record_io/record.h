@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -46,15 +47,9 @@ class Record {
     return {chars_.data(), chars_.size()};
   }
 
-  /// True when the columns from `first` on read exactly `literal`; columns
-  /// past 80 never match.
-  bool columns_equal(int first, std::string_view literal) const {
-    if (first < 1 || first - 1 + static_cast<int>(literal.size()) > kColumns) {
-      return false;
-    }
-    return all_columns().substr(static_cast<std::size_t>(first - 1),
-                                literal.size()) == literal;
-  }
+  /// True when the buffer's columns from `first` on read exactly `literal`,
+  /// whatever the record's length; columns past 80 never match.
+  bool columns_equal(int first, std::string_view literal) const;
 
   /// The 80 columns for the case engine, which copies them out and back in
   /// whole; index 0 is column 1.
@@ -64,5 +59,39 @@ class Record {
   std::array<char, kColumns> chars_{};
   std::int32_t length_ = 0;
 };
+
+// The fixed fields of a record, columns counted from 1. A field is read
+// from a view of columns (a record's text, or all 80 columns of the buffer)
+// and must lie wholly inside it; writes go to the buffer and leave the
+// length as it is.
+
+/// True when `literal` stands in `columns` from column `first`. The first
+/// character is compared on its own: most records fail there, cheaply.
+inline bool reads_at(std::string_view columns, int first,
+                     std::string_view literal) {
+  if (first < 1) return false;
+  const auto from = static_cast<std::size_t>(first - 1);
+  return columns.size() >= from + literal.size() &&
+         (literal.empty() || columns[from] == literal[0]) &&
+         columns.substr(from, literal.size()) == literal;
+}
+
+inline bool Record::columns_equal(int first, std::string_view literal) const {
+  return reads_at(all_columns(), first, literal);
+}
+
+/// The number in the `width` digits from column `first`, or -1 when those
+/// columns are not all digits inside `columns`.
+std::int64_t digits_at(std::string_view columns, int first, int width);
+
+/// Writes `value`, which must be 0 or more and fit, in `width` digits with
+/// leading zeros from column `first`.
+void put_digits(Record& record, int first, int width, std::int64_t value);
+
+/// Adds `add` to the count in the `width` columns from `first`, when they lie
+/// inside the record and hold blanks followed by digits; the sum goes in
+/// right-justified without leading zeros. Anything else, an `add` of 0 and a
+/// sum that does not fit leave the field as it is.
+void add_to_count(Record& record, int first, int width, std::int64_t add);
 
 }  // namespace exfor

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
 
@@ -25,8 +25,10 @@ PassRun run_pass(std::string_view input, const PassFaults& faults,
         std::string(kPassOutputName));
     ForwardingSink echo(console_output, faults.console_fail_after);
     Console console(console_input, echo);
+    ConsoleEcho console_echo(console);
     try {
-      run_conversion_pass(in, out, console, ACC_NUM, date);
+      run_conversion_pass(in, out, console_echo, ACC_NUM, date);
+      console.flush();  // as the dialogue does after the pass
     } catch (const Failure& failure) {
       run.failure = failure;
     }

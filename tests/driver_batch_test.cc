@@ -15,6 +15,7 @@
 #ifndef _WIN32
 #include <filesystem>
 
+#include "driver/version.h"
 #include "test_paths.h"
 #include "testing/dialogue.h"
 #include "testing/files.h"
@@ -33,8 +34,23 @@ const char kOld[] =
     "ENDBIB               2\n"
     "ENDSUBENT            8\n"
     "ENDENTRY             1\n";
-// Already in the new conventions: an eight-digit date in columns 26 to 33.
-const char kNew[] = "ENTRY     C      10001   20250101\nENDENTRY\n";
+// Already in the new conventions: an eight-digit date in columns 26 to 33
+// and mixed-case text in the first bibliographic section.
+const char kNew[] =
+    "ENTRY            10001   20250101\n"
+    "SUBENT        10001001   20250101\n"
+    "BIB                  2          2\n"
+    "TITLE      Neutron capture cross section of Au-197\n"
+    "HISTORY    (20250101C)\n"
+    "ENDBIB               2\n"
+    "ENDSUBENT            4\n"
+    "ENDENTRY             1\n";
+/// `file` with `from` put in place of the first `to`.
+std::string with(std::string file, const std::string& from,
+                 const std::string& to) {
+  file.replace(file.find(from), from.size(), to);
+  return file;
+}
 const char kTooLong[] =
     "ENTRY            10001     850312\n"
     "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS "
@@ -85,13 +101,14 @@ const Case kCases[] = {
      {"lib/100/10001.exf", "out/100"},
      "3 converted",
      ""},
-    {"-o below the folder named mirrors the whole tree",
+    {"-o below the folder named mirrors the whole tree; -q keeps warnings",
      kTree,
      {"-q", "--output-dir", "out/deep", "lib"},
      0,
      {"out/deep/100/10001.exf", "out/deep/200/sub/20001.exf"},
      {},
-     "",
+     "change_case: warning: lib/200/sub/20001.x4: its ENTRY record holds the "
+     "accession number \"10001\"",
      ""},
     {"a link to a folder is walked when named, not inside a walk",
      {{"real/10001.txt", kOld}, {"top/10002.txt", kOld}},
@@ -103,13 +120,29 @@ const Case kCases[] = {
      "named/10001.txt -> named/10001.exf",
      PathStyle::posix,
      {{"named", "real"}, {"top/inner", "real"}}},
-    {"a file in the new conventions is skipped with a notice",
-     {{"10001.txt", kNew}, {"10002.txt", kOld}},
-     {"10001.txt", "10002.txt"},
-     0,
-     {"10002.exf"},
-     {"10001.exf"},
-     "skipped, already in the new conventions",
+    {"a file in the new conventions is skipped with a notice naming why",
+     {{"10001.txt", kNew}, {"10002.txt", kOld}}, {"10001.txt", "10002.txt"}, 0,
+     {"10002.exf"}, {"10001.exf"},
+     "skipped, already in the new conventions (mixed-case text in line 4, an "
+     "eight-digit ENTRY date, no six-digit HISTORY date; --force converts "
+     "it): 10001.txt",
+     ""},
+    // Each of the three tests alone makes a file old, and it is converted.
+    {"an eight-digit ENTRY date over capitals is converted",
+     {{"10001.txt", with(kOld, "10001     850312", "10001   20250101")}},
+     {"10001.txt"}, 0, {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"a six-digit HISTORY date is converted",
+     {{"10001.txt", with(kNew, "(20250101C)", "(850312C)")}}, {"10001.txt"}, 0,
+     {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"mixed-case text under a six-digit ENTRY date is converted",
+     {{"10001.txt", with(kNew, "10001   20250101", "10001     250101")}},
+     {"10001.txt"}, 0, {"10001.exf"}, {}, "1 converted, 0 skipped", ""},
+    {"-q still counts the skipped files in one line",
+     {{"d/10001.txt", kNew}, {"d/10002.txt", with(kNew, "10001", "10002")},
+      {"d/10003.txt", with(kOld, "10001", "10003")}},
+     {"-q", "d"}, 0, {"d/10003.exf"}, {"d/10001.exf", "d/10002.exf"},
+     "2 files skipped, already in the new conventions (--force converts "
+     "them)\r\n",
      ""},
     {"--force converts it anyway",
      {{"10001.txt", kNew}},
@@ -378,8 +411,10 @@ std::map<std::string, std::string> generated_library() {
     }
     char name[32];
     std::snprintf(name, sizeof name, "lib/%d/%05d.txt", i % 4, 30000 + i);
-    files[name] = road.substr(0, cut == std::string::npos ? 0 : cut + 1) +
-                  (i % 2 == 0 ? std::string(kOld) : std::string());
+    std::string file = road.substr(0, cut == std::string::npos ? 0 : cut + 1);
+    // The ENTRY record holds the accession that the name gives.
+    if (file.size() > 22) file.replace(17, 5, std::to_string(30000 + i));
+    files[name] = file + (i % 2 == 0 ? std::string(kOld) : std::string());
   }
   return files;
 }
@@ -455,6 +490,65 @@ TEST(Batch, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(0, file.status);
   EXPECT_EQ(std::string::npos, file.err.find("files")) << file.err;
   EXPECT_NE(std::string::npos, file.err.find("40 converted")) << file.err;
+}
+
+// The accession number written comes from the name; a warning on standard
+// error tells when it may be wrong, and the dialogue's own lines stay as they
+// were.
+TEST(Batch, AQuestionableAccessionNumberIsWarnedAboutInBothModes) {
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", kOld);
+  write_file(work.path() / "10001_v2.txt", kOld);
+  write_file(work.path() / "10002.txt", kOld);
+  const RunResult plain =
+      run_executable(kChangeCaseExe, work.path(), "10001\n");
+  const RunResult suffixed =
+      run_executable(kChangeCaseExe, work.path(), "10001_v2\n");
+  EXPECT_EQ(0, suffixed.status);
+  EXPECT_EQ("", plain.err);
+  EXPECT_EQ(plain.out, suffixed.out);
+  EXPECT_EQ("change_case: warning: " + (work.path() / "10001_v2.txt").string() +
+                ": its ENTRY record holds the accession number \"10001\", the "
+                "file name gives \"01_v2\", not five letters and digits; "
+                "\"01_v2\" was written\r\n",
+            suffixed.err);
+  EXPECT_NE(
+      std::string::npos,
+      read_file(work.path() / "10001_v2.exf").find("ENTRY     C      01_v2"));
+
+  const RunResult batch =
+      run_with(work.path(), {"-q", "10001.txt", "10002.txt"});
+  EXPECT_EQ(0, batch.status);
+  EXPECT_EQ(
+      "change_case: warning: 10002.txt: its ENTRY record holds the "
+      "accession number \"10001\", the file name gives \"10002\"; "
+      "\"10002\" was written\r\n",
+      batch.err);
+}
+
+// The decision reads at most 1 MB: mixed-case text after a longer section in
+// capitals is not seen, and the file is converted.
+TEST(Batch, TheSkipDecisionReadsAtMostOneMegabyte) {
+  std::string capitals;
+  for (int i = 0; i < 24000; ++i) {  // 1.2 MB
+    capitals += "           THE DATA WERE CORRECTED FOR DEAD TIME\n";
+  }
+  const std::string section_end = "ENDBIB               2\nENDENTRY\n";
+  const std::string start =
+      "ENTRY            10001   20250101\nBIB\nCOMMENT    SEE BELOW\n";
+  const std::string mixed = "           Corrected for dead time\n";
+  TempDirectory work;
+  ASSERT_FALSE(work.path().empty());
+  write_file(work.path() / "10001.txt", start + capitals + mixed + section_end);
+  write_file(work.path() / "10002.txt",
+             with(start, "10001", "10002") + mixed + capitals + section_end);
+  const RunResult run = run_with(work.path(), {"10001.txt", "10002.txt"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(fs::exists(work.path() / "10001.exf"));
+  EXPECT_FALSE(fs::exists(work.path() / "10002.exf"));
+  EXPECT_NE(std::string::npos, run.err.find("1 converted, 1 skipped"))
+      << run.err;
 }
 
 #endif  // _WIN32

@@ -55,7 +55,7 @@ TEST(EndToEnd, AsksAgainForAMissingInputAndReplacesTheOldOutput) {
   const Date after = today();
 
   const std::string missing = (work.path() / "10001.old").string();
-  ASSERT_LE(missing.size(), 80u) << "the message layout below needs it";
+  ASSERT_LE(missing.size(), 80u) << "the message lines below needs it";
   const std::string dialogue =
       " file name:\r\n" + does_not_exist_lines(missing);
   std::string expected_before = number_lines(before) + dialogue;

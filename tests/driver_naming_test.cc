@@ -23,7 +23,7 @@ void check(const NamingCase& c, PathStyle style) {
                c.directory.value_or("<none>") + "\"");
   InputNaming naming = name_files(c.typed, c.directory, style);
   EXPECT_EQ(naming.input_name, c.input_name);
-  EXPECT_EQ(naming.ACC_NUM, c.ACC_NUM);
+  EXPECT_EQ(acc_num_of(naming.input_name, style), c.ACC_NUM);
   EXPECT_EQ(output_name_for(naming.input_name, style), c.output_name);
 }
 
@@ -127,14 +127,14 @@ TEST(NameFiles, NamesLongerThanEightyCharactersAreBuiltWhole) {
   const std::string directory = "/" + std::string(120, 'd');
   InputNaming naming = name_files("10001", directory, PathStyle::posix);
   EXPECT_EQ(naming.input_name, directory + "/10001.txt");
-  EXPECT_EQ(naming.ACC_NUM, "10001");
+  EXPECT_EQ(acc_num_of(naming.input_name, PathStyle::posix), "10001");
   EXPECT_EQ(output_name_for(naming.input_name, PathStyle::posix),
             directory + "/10001.exf");
 
   const std::string typed(100, 'x');
   naming = name_files(typed, std::string("/w"), PathStyle::posix);
   EXPECT_EQ(naming.input_name, "/w/" + typed + ".txt");
-  EXPECT_EQ(naming.ACC_NUM, "Xxxxx");
+  EXPECT_EQ(acc_num_of(naming.input_name, PathStyle::posix), "Xxxxx");
 }
 
 TEST(NamingHelpers, ExtensionOfTheFirstName) {

@@ -1,13 +1,15 @@
-// OPFIL: the "does not exist" dialogue, retyped names and the check of the
-// output name.
+// OPFIL: the "does not exist" dialogue, retyped names and the removal of an
+// old output file.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "record_io/conversion_files.h"
 #include "driver/opfil.h"
 #include "record_io/console.h"
 #include "record_io/failure.h"
+#include "testing/expect_failure.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
 
@@ -15,6 +17,7 @@ namespace exfor {
 namespace {
 
 using testing::does_not_exist_lines;
+using testing::expect_failure;
 using testing::FakePlatform;
 
 const std::string kFirst = "C:\\exfor\\work\\12345.txt";
@@ -25,10 +28,9 @@ FakePlatform platform_with_answers(std::string answers) {
 }
 
 // Runs OPFIL on `name` and returns the console bytes it wrote.
-std::string run_opfil(FakePlatform& platform, std::string& name,
-                      std::string_view status) {
+std::string run_opfil(FakePlatform& platform, std::string& name) {
   Console console(platform.console_input(), platform.console_output());
-  OPFIL(platform, console, name, status);
+  OPFIL(platform, console, name);
   console.flush();
   return platform.console_text();
 }
@@ -37,7 +39,7 @@ TEST(OpfilOld, AnExistingInputIsLeftAsItIsWithoutAWord) {
   FakePlatform platform = platform_with_answers("");
   platform.add_file(kFirst, "ENTRY\n");
   std::string name = kFirst;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"), "");
+  EXPECT_EQ(run_opfil(platform, name), "");
   EXPECT_EQ(name, kFirst);
   EXPECT_EQ(platform.files().at(kFirst), "ENTRY\n");
 }
@@ -49,7 +51,7 @@ TEST(OpfilOld, ANameHoldingCodeZeroNeverOpens) {
   platform.add_file(with_zero, "ENTRY\n");
   platform.add_file("other.txt", "ENTRY\n");
   std::string name = kFirst;
-  run_opfil(platform, name, "OLD");
+  run_opfil(platform, name);
   EXPECT_EQ(name, "other.txt");
   EXPECT_EQ(platform.opened(), std::vector<std::string>{"other.txt"});
 }
@@ -77,7 +79,7 @@ TEST(OpfilOld, RetypedNamesGetTheExtensionOfTheFirstName) {
     FakePlatform platform = platform_with_answers(c.answer + "\r\n");
     platform.add_file(c.opens, "");
     std::string name = c.first;
-    EXPECT_EQ(run_opfil(platform, name, "OLD"), does_not_exist_lines(c.first));
+    EXPECT_EQ(run_opfil(platform, name), does_not_exist_lines(c.first));
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(platform.opened(), std::vector<std::string>{c.opens});
   }
@@ -94,7 +96,7 @@ TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
   platform.add_unreadable_file("locked.txt");
   platform.add_file("yy.txt", "");
   std::string name = kFirst;
-  EXPECT_EQ(run_opfil(platform, name, "OLD"),
+  EXPECT_EQ(run_opfil(platform, name),
             does_not_exist_lines(kFirst) + does_not_exist_lines(".txt") +
                 does_not_exist_lines("subdir.txt") +
                 does_not_exist_lines("locked.txt") +
@@ -111,9 +113,8 @@ TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
   struct Case {
     std::string name, message;
   } cases[] = {
-      {name80, "  File: \r\n " + name80.substr(0, 79) +
-                   "\r\n t does not exist "
-                   "\r\n file name\r\n"},
+      {name80, "  File: \r\n " + name80.substr(0, 79) + "\r\n t does not exist "
+                                                         "\r\n file name\r\n"},
       {name106, "  File: \r\n " + name106.substr(0, 79) + "\r\n " +
                     name106.substr(79) + " does not exist \r\n file name\r\n"},
   };
@@ -123,7 +124,7 @@ TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
     FakePlatform platform = platform_with_answers("retry\n");
     platform.add_file("retry.txt", "");
     std::string name = c.name;
-    EXPECT_EQ(run_opfil(platform, name, "OLD"), c.message);
+    EXPECT_EQ(run_opfil(platform, name), c.message);
   }
 }
 
@@ -134,16 +135,12 @@ TEST(OpfilOld, TheEndOfTheConsoleInputIsAFailure) {
     platform.add_file("retry.txt", "");
     Console console(platform.console_input(), platform.console_output());
     std::string name = kFirst;
-    try {
-      OPFIL(platform, console, name, "OLD");
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
-    }
+    expect_failure([&] { OPFIL(platform, console, name); },
+                   FailureKind::end_of_console, "standard input");
   }
 }
 
-TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
+TEST(CheckOutputName, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
   const std::string output = "/w/12345.exf";
   enum class At { nothing, file, link, folder, folder_link };
   struct Case {
@@ -161,32 +158,18 @@ TEST(OpfilNew, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
     SCOPED_TRACE(c.label);
     FakePlatform platform = platform_with_answers("");
     switch (c.at) {
-      case At::nothing:
-        break;
-      case At::file:
-        platform.add_file(output, "old");
-        break;
-      case At::link:
-        platform.add_symbolic_link(output);
-        break;
-      case At::folder:
-        platform.add_folder(output);
-        break;
-      case At::folder_link:
-        platform.add_link_to_folder(output);
-        break;
+      case At::nothing: break;
+      case At::file: platform.add_file(output, "old"); break;
+      case At::link: platform.add_symbolic_link(output); break;
+      case At::folder: platform.add_folder(output); break;
+      case At::folder_link: platform.add_link_to_folder(output); break;
     }
-    std::string name = output;
-    bool failed = false;
-    try {
-      EXPECT_EQ(run_opfil(platform, name, "NEW"), "");
-    } catch (const Failure& failure) {
-      failed = true;
-      EXPECT_EQ(failure.kind(), FailureKind::open_failed);
-      EXPECT_EQ(failure.file(), output);
+    if (c.fails) {
+      expect_failure([&] { check_output_name(platform, output); },
+                     FailureKind::open_failed, output);
+    } else {
+      check_output_name(platform, output);
     }
-    EXPECT_EQ(failed, c.fails);
-    EXPECT_EQ(name, output);
     EXPECT_EQ(platform.exists(output), c.at != At::nothing);
   }
 }

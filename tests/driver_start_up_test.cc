@@ -11,12 +11,14 @@
 #include "record_io/console.h"
 #include "record_io/failure.h"
 #include "testing/dialogue.h"
+#include "testing/expect_failure.h"
 #include "testing/fake_platform.h"
 
 namespace exfor {
 namespace {
 
 using testing::does_not_exist_lines;
+using testing::expect_failure;
 using testing::FakePlatform;
 
 constexpr Date kDate{2027, 1, 9};
@@ -116,6 +118,8 @@ TEST(StartUp, OpensTheConvertedFileAndItsOutputBesideIt) {
     ASSERT_NE(result.output, nullptr);
     EXPECT_EQ(result.input->name(), c.input);
     EXPECT_EQ(result.output->name(), c.output);
+    // The input is opened once: the file read is the one that was found.
+    EXPECT_EQ(platform.opened(), std::vector<std::string>{c.input});
     // The output is a temporary beside the output name, with the input's
     // permissions, until it is closed.
     EXPECT_EQ(platform.temporaries(),
@@ -253,13 +257,7 @@ TEST(StartUp, NamesAndFilesThatCannotBeUsedChangeNoFile) {
     if (!c.no_create.empty()) platform.forbid_creation(c.no_create);
 
     Console console(platform.console_input(), platform.console_output());
-    try {
-      start_up(platform, console);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), c.kind) << failure.what();
-      EXPECT_EQ(failure.file(), c.file);
-    }
+    expect_failure([&] { start_up(platform, console); }, c.kind, c.file);
     console.flush();
     EXPECT_EQ(platform.console_text(), kStartLines + c.dialogue);
     EXPECT_EQ(platform.error_text(), c.errors);
@@ -292,12 +290,8 @@ TEST(StartUp, TheEndOfTheConsoleInputAtAnyPromptIsAFailure) {
     FakePlatform platform(kDate, c.directory, PathStyle::posix, c.answers);
     platform.add_file("/w/10001.txt", "");
     Console console(platform.console_input(), platform.console_output());
-    try {
-      start_up(platform, console);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::end_of_console);
-    }
+    expect_failure([&] { start_up(platform, console); },
+                   FailureKind::end_of_console, "standard input");
     console.flush();
     EXPECT_EQ(platform.console_text(), c.console);
     EXPECT_TRUE(platform.temporaries().empty());

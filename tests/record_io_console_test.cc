@@ -1,4 +1,4 @@
-// Tests of console line layout, typed answers and the record echo.
+// Tests of how console lines are laid out, typed answers and the record echo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +7,14 @@
 
 #include "record_io/console.h"
 #include "record_io/failure.h"
+#include "testing/expect_failure.h"
 #include "record_io/record_io.h"
 #include "testing/string_io.h"
 
 namespace exfor {
 namespace {
 
+using testing::expect_failure;
 using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
@@ -157,12 +159,11 @@ TEST(Console, AnEndlessTypedLineIsRefusedWithoutReadingOn) {
   EndlessZeros input;
   StringSink output;
   Console console(input, output);
-  try {
-    console.READ_CONSOLE_LINE();
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::line_too_long);
-    EXPECT_STREQ(failure.what(),
+  const auto failure = expect_failure([&] { console.READ_CONSOLE_LINE(); },
+                                      FailureKind::line_too_long,
+                                      "standard input");
+  if (failure) {
+    EXPECT_STREQ(failure->what(),
                  "typed name longer than 32767 characters: standard input");
   }
   const std::size_t served = input.served();
@@ -197,13 +198,9 @@ TEST(Console, EndAndErrorOfTheInputAreFailures) {
     StringSink output;
     Console console(c.input, output);
     EXPECT_EQ(console.READ_CONSOLE_LINE(), "x");
-    try {
-      console.READ_CONSOLE_LINE();
-      FAIL() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), c.kind);
-      EXPECT_STREQ(failure.what(), c.what);
-    }
+    const auto failure = expect_failure(
+        [&] { console.READ_CONSOLE_LINE(); }, c.kind, "standard input");
+    if (failure) EXPECT_STREQ(failure->what(), c.what);
   }
 }
 
@@ -222,13 +219,8 @@ TEST(Console, OutputIsKeptAndWriteErrorsReported) {
   {
     Console console(input, failing);
     console.write_line("too much");
-    try {
-      console.flush();
-      FAIL() << "a console write error went unnoticed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::write_error);
-      EXPECT_EQ(failure.file(), "standard output");
-    }
+    expect_failure([&] { console.flush(); }, FailureKind::write_error,
+                   "standard output");
     console.write_line("more");
   }  // must not throw
 }

@@ -9,11 +9,14 @@
 
 #include "record_io/failure.h"
 #include "record_io/line_writer.h"
+#include "record_io/record.h"
+#include "testing/expect_failure.h"
 #include "testing/string_io.h"
 
 namespace exfor {
 namespace {
 
+using testing::expect_failure;
 using testing::ForwardingSink;
 using testing::StringSink;
 using testing::StringSource;
@@ -223,12 +226,10 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
     Record record;
     READ_RECORD(input, record);
     READ_RECORD(input, record);
-    try {
-      READ_RECORD(input, record);
-      FAIL() << "an 81-character line was accepted";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::line_too_long);
-      EXPECT_STREQ(failure.what(),
+    const auto failure = expect_failure([&] { READ_RECORD(input, record); },
+                                        FailureKind::line_too_long, "in.txt");
+    if (failure) {
+      EXPECT_STREQ(failure->what(),
                    "line longer than 80 characters: in.txt, line 3");
     }
     EXPECT_EQ(record.text(), "B");  // the long line never reached it
@@ -237,15 +238,60 @@ TEST(ReadRecord, FailuresNameTheFileAndTheLine) {
     InputFile input(std::make_unique<StringSource>("A\nB\n", 2, 3), "in.txt");
     Record record;
     READ_RECORD(input, record);
-    try {
-      READ_RECORD(input, record);
-      FAIL() << "a read error went unnoticed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::read_error);
-      EXPECT_EQ(failure.file(), "in.txt");
-      EXPECT_EQ(failure.line(), 2);
-    }
+    const auto failure = expect_failure([&] { READ_RECORD(input, record); },
+                                        FailureKind::read_error, "in.txt");
+    if (failure) EXPECT_EQ(failure->line(), 2);
   }
+}
+
+TEST(RecordFields, ReadOnlyWhatLiesInsideTheColumns) {
+  EXPECT_TRUE(reads_at("NOSUBENT", 1, "NOSUB"));
+  EXPECT_FALSE(reads_at("NOSUB", 1, "NOSUBENT"));  // past the end
+  EXPECT_FALSE(reads_at("NOSUBENT", 0, "N"));
+  EXPECT_EQ(digits_at("AB012345", 3, 6), 12345);
+  EXPECT_EQ(digits_at("AB01 345", 3, 6), -1);
+  EXPECT_EQ(digits_at("AB0123", 3, 6), -1);  // past the end
+  Record record;
+  record.load("BIB  ");
+  record.set_column(6, '9');  // behind the text: not read
+  EXPECT_FALSE(reads_at(record.text(), 6, "9"));
+  EXPECT_TRUE(record.columns_equal(6, "9"));
+  EXPECT_FALSE(record.columns_equal(80, "99"));  // past column 80
+}
+
+TEST(RecordFields, CountsGrowRightJustifiedOrStayAsRead) {
+  struct Case {
+    const char* field;  // the 11 columns from column 3
+    std::int64_t add;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"         16", 1, "         17"},
+      {"         99", 1, "        100"},
+      {"      00016", 2, "         18"},  // leading zeros go
+      {"      00016", 0, "      00016"},  // nothing added: as read
+      {"           ", 1, "           "},  // blank
+      {"       1 16", 1, "       1 16"},  // not a count
+      {"  16       ", 1, "  16       "},  // not right-justified
+      {"99999999999", 1, "99999999999"},  // the sum would not fit
+      {"99999999998", 1, "99999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Record record;
+    record.load(std::string("XX") + c.field + "YY");
+    add_to_count(record, 3, 11, c.add);
+    EXPECT_EQ(record.text(), std::string("XX") + c.after + "YY");
+  }
+  Record short_record;
+  short_record.load("XX        16");  // the field runs past the record
+  add_to_count(short_record, 3, 11, 1);
+  EXPECT_EQ(short_record.text(), "XX        16");
+
+  Record digits;
+  digits.load("ABCDEFG");
+  put_digits(digits, 2, 5, 42);
+  EXPECT_EQ(digits.text(), "A00042G");
 }
 
 TEST(WriteRecord, RecordsGoBackExactlyWithCarriageReturnAndLineFeed) {
@@ -285,12 +331,10 @@ TEST(OutputFile, WriteErrorsAreReported) {
     StringSink sink;
     OutputFile output(forward_to(sink, 10), "out.exf");
     output.write_line("0123456789");
-    try {
-      output.close();
-      FAIL() << "a write error at close went unnoticed";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::write_error);
-      EXPECT_STREQ(failure.what(), "cannot write output file: out.exf");
+    const auto failure = expect_failure([&] { output.close(); },
+                                        FailureKind::write_error, "out.exf");
+    if (failure) {
+      EXPECT_STREQ(failure->what(), "cannot write output file: out.exf");
     }
     EXPECT_FALSE(sink.closed());  // closing would commit a cut file
   }
@@ -418,7 +462,6 @@ TEST(LineWriter, PassesOnWholePiecesAndTheRestAtTheEnd) {
       // The buffer holds exactly what the sink has not been given yet.
       EXPECT_EQ(writer.position(), position);
       EXPECT_EQ(writer.passed_on() % 8, 0u);
-      EXPECT_EQ(writer.passed_on() + writer.pending(), position);
     }
     ASSERT_TRUE(writer.pass_on_all());
     EXPECT_EQ(sink.writes, c.writes);
@@ -431,7 +474,7 @@ TEST(LineWriter, AFailedPieceIsReportedAndWhatWasHeldDropped) {
   LineWriter writer(sink, 8);
   EXPECT_TRUE(writer.write_line("abcdefgh"));  // the first piece is taken
   EXPECT_FALSE(writer.write_line("ijklmnopqr"));
-  EXPECT_EQ(writer.pending(), 0u);
+  EXPECT_EQ(writer.position(), writer.passed_on());  // nothing held
   EXPECT_EQ(sink.writes, (std::vector<std::string>{"abcdefgh", "\r\nijklmn"}));
 }
 

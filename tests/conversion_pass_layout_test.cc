@@ -9,28 +9,11 @@
 
 #include "record_io/files.h"
 #include "testing/files.h"
+#include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {
-
-struct LayoutCase {
-  std::string name;
-  std::vector<std::string> input;
-  std::vector<std::string> output;
-};
-
-void expect_output(const std::vector<LayoutCase>& cases) {
-  for (const LayoutCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PassRun run = run_pass(
-        input_lines(std::vector<std::string_view>(c.input.begin(), c.input.end())));
-    ASSERT_FALSE(run.failure) << run.failure->what();
-    EXPECT_EQ(output_lines(std::vector<std::string_view>(c.output.begin(),
-                                                         c.output.end())),
-              run.output);
-  }
-}
 
 /// `text` padded to column 66, then the identification of subentry
 /// 12345001 with sequence number `sequence` and a blank column 80.
@@ -49,7 +32,7 @@ const std::string kStampLine(kStamp);
 const std::string kHistoryLine(kNewHistory);
 
 TEST(PassLayoutTest, CountsOfTheFirstSubentryCountTheAddedRecords) {
-  expect_output({
+  expect_pass_output({
       {"stamp after HISTORY: BIB records, ENDBIB and ENDSUBENT grow by 1",
        {"SUBENT", "BIB                  2          3", "TITLE      A",
         "HISTORY    (770915C)", "           (780101A)",
@@ -118,7 +101,7 @@ TEST(PassLayoutTest, BibRecordIsCorrectedAfterALongSection) {
 }
 
 TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
-  expect_output({
+  expect_pass_output({
       {"identification kept on lowered text",
        {id("TITLE      CROSS SECTION", 3, "C0255001")},
        {kEntry, id("TITLE      Cross section", 3, "C0255001"), "ENDENTRY"}},
@@ -170,7 +153,7 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
 }
 
 TEST(PassLayoutTest, SubentriesKeepTheirNumbersAndGetADate) {
-  expect_output({
+  expect_pass_output({
       {"kept numbers with gaps and NOSUBENT between them",
        {"SUBENT        12345001   19870101", "BIB", "ENDBIB", "ENDSUBENT",
         "NOSUBENT      12345002     870101", "NOSUBENT      12345003   19870101",

@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "driver/new_records.h"
+#include "conversion/new_records.h"
 #include "record_io/files.h"
 #include "record_io/record.h"
 
@@ -25,7 +24,7 @@ bool has_identification(std::string_view line);
 /// What the pass keeps about the records it has written in the current
 /// subentry. Only a fixed-width copy of its BIB record is held, so memory
 /// stays the same whatever the size of a section.
-struct OutputLayout {
+struct OutputBook {
   std::int32_t added = 0;      // records the tool added since the SUBENT record
   bool history_added = false;  // one of them is a new HISTORY keyword record
   bool in_subentry = false;    // from a SUBENT record to its ENDSUBENT record
@@ -33,64 +32,65 @@ struct OutputLayout {
   bool endbib_next = false;    // the next record written is its ENDBIB record
   bool bib_pending = false;    // the BIB record's counts follow `added`
   std::uint64_t bib_offset = 0;  // where that BIB record starts in the output
-  std::string bib_line;          // and what it held when first written
+  Record bib;                    // and what it held when first written
   // Columns 67 on of the record written last.
   std::array<char, Record::kColumns - kTextEnd> last_identification{};
   std::size_t last_identification_size = 0;
-  std::string scratch;  // where a record that changes is built
   std::int32_t subentry_number = 0;  // written in the last new SUBENT record
-  std::int32_t text_end = Record::kColumns;  // last column widening may use
 };
 
 /// A SUBENT record starts a subentry: nothing is added in it yet.
-void start_subentry(OutputLayout& layout);
+void start_subentry(OutputBook& book);
 /// The ENDBIB record in the buffer is the subentry's own: its count follows.
-void note_endbib(OutputLayout& layout);
+void note_endbib(OutputBook& book);
 
 /// True while the records of the copied section must still pass through
 /// write_input_record (renumbered sequence numbers, the ENDSUBENT count, or
 /// the BIB or ENDBIB record next).
 /// A NOSUBENT record that write_input_record dates is changed whatever this
 /// says.
-bool copied_records_need_change(const OutputLayout& layout);
-/// True when write_input_record would write `record` other than as read.
+bool copied_records_need_change(const OutputBook& book);
+/// True for a NOSUBENT record whose six-digit date write_input_record
+/// widens.
 bool is_dated_nosubent(std::string_view line);
 /// Notes `line` as the record written last, for one that reached the output
 /// as read without write_input_record (a copied section moved in bulk).
-void note_copied(OutputLayout& layout, std::string_view line);
+void note_copied(OutputBook& book, std::string_view line);
 
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with
 /// them; the buffer keeps what was read.
-void write_input_record(OutputLayout& layout, OutputFile& output,
+void write_input_record(OutputBook& book, OutputFile& output,
                         const Record& record);
 
 /// Writes the new ENTRY or SUBENT record that replaces `replaced`, with the
-/// identification of `replaced` when it has one.
-void write_replacing(OutputLayout& layout, OutputFile& output, Layout kind,
-                     const FieldValues& values, const Record& replaced);
+/// identification of `replaced` when it has one; `subentry_number` is that
+/// of a new SUBENT record.
+void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
+                     const FieldValues& values, const Record& replaced,
+                     std::int32_t subentry_number = 0);
 
 /// Writes a record the tool adds to the subentry (`new_history` or
 /// `stamp_continuation`), numbered after the record written before it, and
 /// corrects the subentry's BIB record to count it.
-void write_added(OutputLayout& layout, OutputFile& output, Layout kind,
+void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
                  const FieldValues& values);
 
 /// The subentry number of the new SUBENT record replacing `replaced`: its own
 /// three digits in columns 20 to 22 when they pass the number written last,
 /// else that number plus 1.
-std::int32_t next_subentry_number(OutputLayout& layout, const Record& replaced);
+std::int32_t next_subentry_number(OutputBook& book, const Record& replaced);
 
-/// Runs `convert` on the record as if it ended at column 66 when it has an
-/// identification: columns 67 to 80 hold code 0 meanwhile, which the case
-/// engine and the scanners take for blanks that match nothing (`text_end`
-/// keeps the engine's closing blank out of them too), and come back exactly
-/// as read; widening may then push only blanks out of column 66.
+/// Runs `convert(record, text_end)` with the last column of the record's
+/// text: 66 when it has an identification, else 80. Columns 67 to 80 then
+/// hold code 0 meanwhile, which the case engine and the scanners take for
+/// blanks that match nothing (`text_end` keeps the engine's closing blank out
+/// of them too), and come back exactly as read; widening may then push only
+/// blanks out of column 66.
 template <typename Convert>
-void convert_text_columns(OutputLayout& layout, Record& record,
-                          Convert convert) {
+void convert_text_columns(Record& record, Convert convert) {
   if (!has_identification(record.text())) {
-    convert(record);
+    convert(record, Record::kColumns);
     return;
   }
   const std::int32_t length = record.RECORD_LEN();
@@ -100,9 +100,7 @@ void convert_text_columns(OutputLayout& layout, Record& record,
     record.set_column(c, '\0');
   }
   record.set_length(kTextEnd);
-  layout.text_end = kTextEnd;
-  convert(record);
-  layout.text_end = Record::kColumns;
+  convert(record, kTextEnd);
   for (int c = kTextEnd + 1; c <= Record::kColumns; ++c) {
     record.set_column(c, kept[static_cast<std::size_t>(c - kTextEnd - 1)]);
   }

@@ -1,5 +1,5 @@
 // Tests of the records that the conversion writes afresh.
-#include "driver/new_records.h"
+#include "conversion/new_records.h"
 
 #include <gtest/gtest.h>
 
@@ -15,65 +15,66 @@ namespace {
 using testing::ForwardingSink;
 using testing::StringSink;
 
-TEST(LayOutFields, TheFiveLayouts) {
+TEST(LayOutFields, TheFiveNewRecords) {
   struct Case {
     const char* name;
-    Layout layout;
+    NewRecord kind;
     FieldValues values;
+    std::int32_t subentry_number;
     std::string line;
   };
   const Case cases[] = {
       {"ENTRY",
-       Layout::new_entry,
-       {"12345", {2011, 6, 14}, 0},
+       NewRecord::new_entry,
+       {"12345", {2011, 6, 14}}, 0,
        "ENTRY     C      12345   20110614"},
       {"ENTRY with early year",
-       Layout::new_entry,
-       {"D1234", {987, 1, 2}, 0},
+       NewRecord::new_entry,
+       {"D1234", {987, 1, 2}}, 0,
        "ENTRY     C      D1234   09870102"},
       {"SUBENT 7",
-       Layout::new_subent,
-       {"D1234", {2011, 6, 14}, 7},
+       NewRecord::new_subent,
+       {"D1234", {2011, 6, 14}}, 7,
        "SUBENT    C   D1234007   20110614"},
       {"SUBENT 999",
-       Layout::new_subent,
-       {"12345", {2026, 7, 3}, 999},
+       NewRecord::new_subent,
+       {"12345", {2026, 7, 3}}, 999,
        "SUBENT    C   12345999   20260703"},
       {"SUBENT 1000",
-       Layout::new_subent,
-       {"12345", {2026, 7, 3}, 1000},
+       NewRecord::new_subent,
+       {"12345", {2026, 7, 3}}, 1000,
        "SUBENT    C   12345***   20260703"},
       {"SUBENT negative",
-       Layout::new_subent,
-       {"12345", {2026, 7, 3}, -1},
+       NewRecord::new_subent,
+       {"12345", {2026, 7, 3}}, -1,
        "SUBENT    C   12345***   20260703"},
       {"HISTORY",
-       Layout::new_history,
-       {"12345", {2026, 7, 3}, 0},
+       NewRecord::new_history,
+       {"12345", {2026, 7, 3}}, 0,
        std::string(testing::kNewHistory)},
       {"stamp",
-       Layout::stamp_continuation,
-       {"12345", {2026, 7, 3}, 0},
+       NewRecord::stamp_continuation,
+       {"12345", {2026, 7, 3}}, 0,
        std::string(testing::kStamp)},
       {"year too wide",
-       Layout::stamp_continuation,
-       {"12345", {-5, 12, 31}, 0},
+       NewRecord::stamp_continuation,
+       {"12345", {-5, 12, 31}}, 0,
        "           (****1231" + std::string(testing::kStamp.substr(20))},
-      {"ENDENTRY", Layout::endentry, {}, "ENDENTRY"},
+      {"ENDENTRY", NewRecord::endentry, {}, 0, "ENDENTRY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(lay_out_fields(c.layout, c.values), c.line);
+    EXPECT_EQ(lay_out_fields(c.kind, c.values, c.subentry_number), c.line);
   }
-  EXPECT_EQ(lay_out_fields(Layout::new_history, {"", {2026, 7, 3}, 0}).size(),
+  EXPECT_EQ(lay_out_fields(NewRecord::new_history, {"", {2026, 7, 3}}).size(),
             65u);
 }
 
 TEST(WriteFields, WritesTheLineWithItsEnd) {
   StringSink sink;
   OutputFile output(std::make_unique<ForwardingSink>(sink), "out.exf");
-  WRITE_FIELDS(output, Layout::new_subent, {"12345", {2026, 7, 3}, 1});
-  WRITE_FIELDS(output, Layout::endentry, {});
+  WRITE_FIELDS(output, NewRecord::new_subent, {"12345", {2026, 7, 3}}, 1);
+  WRITE_FIELDS(output, NewRecord::endentry, {});
   output.close();
   EXPECT_EQ(sink.text(), "SUBENT    C   12345001   20260703\r\nENDENTRY\r\n");
 }

@@ -1,12 +1,15 @@
 // The blocks of the conversion pass: SUBENT, TITLE, AUTHOR, references and
 // EXP-YEAR, HISTORY, DECAY-DATA, the ENDBIB step and every other
 // bibliographic keyword.
-#include "driver/blocks.h"
+#include "conversion/blocks.h"
 
 #include <algorithm>
 
 #include "case_conversion/scanners.h"
 #include "case_conversion/small_char.h"
+#include "conversion/exchange_layout.h"
+#include "conversion/mixed_case.h"
+#include "record_io/record_io.h"
 
 namespace exfor {
 namespace {
@@ -23,27 +26,35 @@ int first_column_of(const Record& record, char ch, int from, int to) {
 }
 
 /// Converts columns `first` to `last` with the run's case state and mode,
-/// within the text of the record (before an identification, up to column 66).
-void convert_case(PassContext& pass, int first, int last) {
+/// within the text of the record, which ends at `text_end` (66 before an
+/// identification, else 80). A record kept in mixed case is not touched, nor
+/// is the case state.
+void convert_case(PassContext& pass, int first, int last, int text_end) {
+  if (pass.keep_case) return;
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
-             pass.state.AUTHOR_MODE, pass.state.output_layout.text_end);
+             pass.state.AUTHOR_MODE, text_end);
 }
 
 /// The steps that every block runs for its keyword record and each
 /// continuation record: convert, write, read the next record, and go on while
 /// that one is a continuation record. `echo` shows each record read.
+/// `convert(record, text_end)` gets the last column of the record's text.
 template <typename Convert>
 BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
   PassState& state = pass.state;
   for (;;) {
     count_up(state.HOLD_COUNT);
-    convert_text_columns(state.output_layout, state.RECORD, convert);
+    // Judged on the record as read, before any of its columns change.
+    pass.keep_case = is_mixed_case_text(state.RECORD.text());
+    if (pass.keep_case) ++pass.kept_records;
+    convert_text_columns(state.RECORD, convert);
+    pass.keep_case = false;
     write_record(pass);
     if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
       return BlockEnd::end_of_input;
     }
     count_up(state.HOLD_COUNT);
-    if (echo) ECHO_RECORD(pass.console, state.RECORD);
+    if (echo) pass.echo.echo(state.RECORD);
     if (!is_continuation(state.RECORD)) return BlockEnd::end_of_cycle;
   }
 }
@@ -51,21 +62,21 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
 /// A code in parentheses from column 12 keeps its case and the free text
 /// after its closing ")" is converted; a record without one is converted
 /// from column 11. Gives the closing column, or 0 when there is no code.
-int convert_after_code(PassContext& pass, Record& record) {
+int convert_after_code(PassContext& pass, Record& record, int text_end) {
   const int length = record.RECORD_LEN();
   if (record.column(12) != '(') {
-    convert_case(pass, 11, length);
+    convert_case(pass, 11, length, text_end);
     return 0;
   }
   const int close = NUMB_BRAC(record, length);
-  if (close < length) convert_case(pass, close, length);
+  if (close < length) convert_case(pass, close, length, text_end);
   return close;
 }
 
 }  // namespace
 
 void write_record(PassContext& pass) {
-  write_input_record(pass.state.output_layout, pass.output, pass.state.RECORD);
+  write_input_record(pass.state.book, pass.output, pass.state.RECORD);
 }
 
 void insert_century(Record& record, int year_column, int last_column) {
@@ -100,11 +111,11 @@ BlockEnd run_subent_block(PassContext& pass) {
   state.AFTER_ENDBIB = 0;
   state.HOLD_COUNT = 1;
   count_up(state.SUB_COUNT);
-  OutputLayout& layout = state.output_layout;
-  pass.fields.count = next_subentry_number(layout, state.RECORD);
-  write_replacing(layout, pass.output, Layout::new_subent, pass.fields,
-                  state.RECORD);
-  start_subentry(layout);
+  OutputBook& book = state.book;
+  const std::int32_t number = next_subentry_number(book, state.RECORD);
+  write_replacing(book, pass.output, NewRecord::new_subent, pass.fields,
+                  state.RECORD, number);
+  start_subentry(book);
   if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
     return BlockEnd::end_of_input;
   }
@@ -117,16 +128,15 @@ BlockEnd run_subent_block(PassContext& pass) {
 void run_endbib_step(PassContext& pass) {
   PassState& state = pass.state;
   if (in_first_subentry(state) && state.HISTORY_SEEN == 0) {
-    write_added(state.output_layout, pass.output, Layout::new_history,
-                pass.fields);
+    write_added(state.book, pass.output, NewRecord::new_history, pass.fields);
   }
-  note_endbib(state.output_layout);
+  note_endbib(state.book);
   state.AFTER_ENDBIB = 1;
 }
 
 BlockEnd run_title_block(PassContext& pass) {
-  return run_block(pass, true, [&](Record& record) {
-    convert_case(pass, 12, record.RECORD_LEN());
+  return run_block(pass, true, [&](Record& record, int text_end) {
+    convert_case(pass, 12, record.RECORD_LEN(), text_end);
   });
 }
 
@@ -140,7 +150,7 @@ bool is_letter(char ch) { return is_capital(ch) || (ch >= 'a' && ch <= 'z'); }
 /// case state would keep, as the lowering itself would have. A "-" or an
 /// apostrophe after a letter starts a new part that keeps its first letter
 /// too ("Gadioli-Erba", "O'Connor").
-void lower_behind_first(PassContext& pass, int kept, int last) {
+void lower_behind_first(PassContext& pass, int kept, int last, int text_end) {
   const Record& record = pass.state.RECORD;
   while (kept <= last) {
     int part_end = last;
@@ -151,8 +161,10 @@ void lower_behind_first(PassContext& pass, int kept, int last) {
         break;
       }
     }
-    if (is_capital(record.column(kept))) pass.state.CASE_STATE = 0;
-    convert_case(pass, kept + 1, part_end);
+    if (is_capital(record.column(kept)) && !pass.keep_case) {
+      pass.state.CASE_STATE = 0;
+    }
+    convert_case(pass, kept + 1, part_end, text_end);
     kept = part_end + 1;
   }
 }
@@ -165,12 +177,12 @@ BlockEnd run_author_block(PassContext& pass) {
   // A full stop at the end of a title or reference keeps no capital in the
   // names; within the list the state carries from record to record.
   state.CASE_STATE = 0;
-  const BlockEnd end = run_block(pass, true, [&](Record& record) {
+  const BlockEnd end = run_block(pass, true, [&](Record& record, int text_end) {
     const int length = record.RECORD_LEN();
     // The list is taken to start in column 13, after the "(", unless a
     // continuation record starts a name in column 12.
-    int start = is_continuation(record) && is_capital(record.column(12)) ? 12
-                                                                          : 13;
+    int start =
+        is_continuation(record) && is_capital(record.column(12)) ? 12 : 13;
     int close = first_column_of(record, ')', start, length);
     if (close == 0) close = length;
     while (start <= close) {
@@ -179,11 +191,11 @@ BlockEnd run_author_block(PassContext& pass) {
       // Every word followed by a blank keeps its first letter.
       for (int blank = first_column_of(record, ' ', start, name_end);
            blank != 0; blank = first_column_of(record, ' ', start, name_end)) {
-        lower_behind_first(pass, start, blank - 1);
+        lower_behind_first(pass, start, blank - 1, text_end);
         start = blank + 1;
       }
       if (first_column_of(record, '.', start, name_end) == 0) {
-        lower_behind_first(pass, start, name_end);
+        lower_behind_first(pass, start, name_end, text_end);
       } else {
         // Initials (each keeps one capital) and the first letter after them.
         const int surname = NUMB_SYMB(record, start, name_end, '.');
@@ -194,16 +206,16 @@ BlockEnd run_author_block(PassContext& pass) {
                  is_letter(record.column(initial_end + 1))) {
             ++initial_end;
           }
-          lower_behind_first(pass, c, initial_end);
+          lower_behind_first(pass, c, initial_end, text_end);
           c = initial_end;
         }
-        lower_behind_first(pass, surname, name_end);
+        lower_behind_first(pass, surname, name_end, text_end);
       }
       start = name_end + 1;
     }
     // The text after the list is lowered from the second column after the
     // ")": the column right after it, normally a blank, keeps what it holds.
-    if (close < length) convert_case(pass, close + 2, length);
+    if (close < length) convert_case(pass, close + 2, length, text_end);
   });
   // At the end of the input the run is over and nothing is lowered again, so
   // AUTHOR_MODE is cleared only when the block ends at another record.
@@ -216,34 +228,36 @@ BlockEnd run_reference_block(PassContext& pass) {
   // EXP-YEAR code, in the keyword record and its continuation records alike
   // (the last field of "(57)" on a continuation record would be "7)").
   const bool exp_year = pass.state.RECORD.columns_equal(1, "EXP-YEAR");
-  return run_block(pass, true, [&](Record& record) {
-    const int close = convert_after_code(pass, record);
+  return run_block(pass, true, [&](Record& record, int text_end) {
+    const int close = convert_after_code(pass, record, text_end);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_century(record, year_column, pass.state.output_layout.text_end);
+    insert_century(record, year_column, text_end);
   });
 }
 
 BlockEnd run_history_block(PassContext& pass) {
   PassState& state = pass.state;
   state.HISTORY_SEEN = 1;
-  const BlockEnd end = run_block(pass, false, [&](Record& record) {
-    const int length = record.RECORD_LEN();
-    if (record.column(12) != '(') {
-      convert_case(pass, 11, length);
-      return;
-    }
-    // The first ")" ends the date code; nesting is not counted. Without one
-    // the code runs on past the record and nothing in it is free text.
-    const int close = first_column_of(record, ')', 1, length);
-    if (close > 0 && close < length) convert_case(pass, close, length);
-    insert_century(record, 13, pass.state.output_layout.text_end);
-  });
+  const BlockEnd end =
+      run_block(pass, false, [&](Record& record, int text_end) {
+        const int length = record.RECORD_LEN();
+        if (record.column(12) != '(') {
+          convert_case(pass, 11, length, text_end);
+          return;
+        }
+        // The first ")" ends the date code; nesting is not counted. Without one
+        // the code runs on past the record and nothing in it is free text.
+        const int close = first_column_of(record, ')', 1, length);
+        if (close > 0 && close < length)
+          convert_case(pass, close, length, text_end);
+        insert_century(record, 13, text_end);
+      });
   // Every HISTORY block of the first subentry gets its own stamp right after
   // it, so two blocks there get two; a block that the end of the input cuts
   // off gets none.
   if (end == BlockEnd::end_of_cycle && in_first_subentry(state)) {
-    write_added(state.output_layout, pass.output, Layout::stamp_continuation,
+    write_added(state.book, pass.output, NewRecord::stamp_continuation,
                 pass.fields);
   }
   return end;
@@ -254,7 +268,7 @@ BlockEnd run_decay_data_block(PassContext& pass) {
   // whether an earlier record left it open, carry from record to record.
   int scan_column = 12;
   bool open = false;
-  return run_block(pass, false, [&](Record& record) {
+  return run_block(pass, false, [&](Record& record, int text_end) {
     const int length = record.RECORD_LEN();
     if (record.column(12) == '(') {
       if (record.column(13) == '(') {
@@ -268,21 +282,22 @@ BlockEnd run_decay_data_block(PassContext& pass) {
         open = true;
         close = scan_column - 1;
       }
-      if (!open && close < length) convert_case(pass, close, length);
+      if (!open && close < length) convert_case(pass, close, length, text_end);
     } else if (open) {
       // This record finishes the open code: its free text starts at the ")".
       const int close = first_column_of(record, ')', 1, length);
       if (close > 0) open = false;
-      if (!open && close < length) convert_case(pass, close, length);
+      if (!open && close < length) convert_case(pass, close, length, text_end);
     } else {
-      convert_case(pass, 11, length);
+      convert_case(pass, 11, length, text_end);
     }
   });
 }
 
 BlockEnd run_generic_block(PassContext& pass) {
-  return run_block(pass, false,
-                   [&](Record& record) { convert_after_code(pass, record); });
+  return run_block(pass, false, [&](Record& record, int text_end) {
+    convert_after_code(pass, record, text_end);
+  });
 }
 
 }  // namespace exfor

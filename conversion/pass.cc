@@ -1,8 +1,10 @@
 // The conversion pass: the first record, the dispatch cycle, copy mode and
 // the end of the run.
-#include "driver/pass.h"
+#include "conversion/pass.h"
 
-#include "driver/blocks.h"
+#include "conversion/blocks.h"
+#include "conversion/exchange_layout.h"
+#include "record_io/record_io.h"
 
 namespace exfor {
 namespace {
@@ -44,10 +46,10 @@ void note_endentry(PassState& state) {
 
 /// True for a record of a copied section that its cycle would only write as
 /// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
-/// the subentry's layout) or a dated NOSUBENT record (its date is widened).
+/// the subentry's counts) or a dated NOSUBENT record (its date is widened).
 bool copied_as_read(std::string_view line) {
-  const std::string_view keyword = line.substr(0, 6);
-  return keyword != "SUBENT" && keyword != "ENDENT" && keyword != "ENDSUB" &&
+  return !reads_at(line, 1, "SUBENT") && !reads_at(line, 1, "ENDENT") &&
+         !reads_at(line, 1, "ENDSUB") &&
          !(line[0] == 'N' && is_dated_nosubent(line));
 }
 
@@ -57,37 +59,39 @@ bool copied_as_read(std::string_view line) {
 void copy_in_bulk(PassContext& pass) {
   PassState& state = pass.state;
   if (state.HOLD_COUNT > 1 || state.AFTER_ENDBIB == 0 ||
-      copied_records_need_change(state)) {
+      copied_records_need_change(state.book)) {
     return;
   }
   if (copy_plain_records(pass.input, pass.output, state.RECORD,
                          copied_as_read) > 0) {
-    note_copied(state.output_layout, state.RECORD.text());
+    note_copied(state.book, state.RECORD.text());
     state.HOLD_COUNT = 0;
   }
 }
 
 }  // namespace
 
-void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
-                         std::string_view ACC_NUM, Date date) {
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               EchoSink& echo, std::string_view ACC_NUM,
+                               Date date) {
   PassState state;
-  PassContext pass{state, input, output, console,
-                   FieldValues{ACC_NUM, date, 0}};
+  PassContext pass{state, input, output, echo, FieldValues{ACC_NUM, date}};
 
   // Read and write errors are Failures and leave through here untouched:
   // the end of the run below is only for the end of the input.
+  PassReport report;
   bool input_goes_on = READ_RECORD(input, state.RECORD) == ReadOutcome::record;
   if (input_goes_on) {
+    report.first_record = state.RECORD.text();
     // HOLD_COUNT 0 lets the first cycle read over the old ENTRY record, so it
     // is dropped; 2 makes any other first record a look-ahead record, which
     // the first cycle dispatches without a read.
     const bool replaced = state.RECORD.columns_equal(1, "ENTRY");
     if (replaced) {
-      write_replacing(state.output_layout, output, Layout::new_entry,
-                      pass.fields, state.RECORD);
+      write_replacing(state.book, output, NewRecord::new_entry, pass.fields,
+                      state.RECORD);
     } else {
-      WRITE_FIELDS(output, Layout::new_entry, pass.fields);
+      WRITE_FIELDS(output, NewRecord::new_entry, pass.fields);
     }
     state.HOLD_COUNT = replaced ? 0 : 2;
   }
@@ -107,10 +111,11 @@ void run_conversion_pass(InputFile& input, OutputFile& output, Console& console,
   // the ENDENTRY record itself; it is still in the buffer and counts as met.
   note_endentry(state);
   if (state.ENDENTRY_SEEN == 0) {
-    WRITE_FIELDS(output, Layout::endentry, pass.fields);
+    WRITE_FIELDS(output, NewRecord::endentry, pass.fields);
   }
   output.close();
-  console.flush();
+  report.kept_mixed_records = pass.kept_records;
+  return report;
 }
 
 }  // namespace exfor

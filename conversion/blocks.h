@@ -4,23 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/new_records.h"
-#include "driver/pass.h"
-#include "record_io/console.h"
+#include "conversion/pass_state.h"
 #include "record_io/record.h"
-#include "record_io/record_io.h"
 
 namespace exfor {
-
-/// What one run of the pass hands to its blocks: the pass state, the files,
-/// the console and the values of the fixed-field records.
-struct PassContext {
-  PassState& state;
-  InputFile& input;
-  OutputFile& output;
-  Console& console;
-  FieldValues fields;  // ACC_NUM and the conversion date
-};
 
 /// How a block leaves: to the end of the dispatch cycle with its look-ahead
 /// record in the buffer, or at the end of the input, which ends the run.

@@ -1,13 +1,15 @@
 // The records that the conversion writes afresh.
-#include "driver/new_records.h"
+#include "conversion/new_records.h"
+
+#include "record_io/record.h"
 
 namespace exfor {
 
-// The fixed-field lines: each layout is a constant list of fields, laid
+// The fixed-field lines: each record is a constant list of fields, laid
 // out by one small engine and checked for its length when compiling.
 namespace {
 
-enum class Value { none, acc_num, year, month, day, count };
+enum class Value { none, acc_num, year, month, day, subentry_number };
 
 struct Field {
   enum class Kind { literal, blanks, text, number };
@@ -42,10 +44,14 @@ constexpr Field kNewEntry[] = {
     number(Value::day, 2),   blanks(33),
 };
 constexpr Field kNewSubent[] = {
-    literal("SUBENT    C"),  blanks(3),
-    text(Value::acc_num, 5), number(Value::count, 3),
-    blanks(3),               number(Value::year, 4),
-    number(Value::month, 2), number(Value::day, 2),
+    literal("SUBENT    C"),
+    blanks(3),
+    text(Value::acc_num, 5),
+    number(Value::subentry_number, 3),
+    blanks(3),
+    number(Value::year, 4),
+    number(Value::month, 2),
+    number(Value::day, 2),
     blanks(33),
 };
 constexpr Field kNewHistory[] = {
@@ -67,7 +73,8 @@ constexpr Field kStampContinuation[] = {
 };
 constexpr Field kEndentry[] = {literal("ENDENTRY")};
 
-// The length of the line a layout makes: blanks at its end write nothing.
+// The length of the line a record makes: blanks at its end write nothing.
+// Fields that reach past the record make no line.
 template <std::size_t N>
 constexpr int line_length(const Field (&fields)[N]) {
   int length = 0;
@@ -76,7 +83,7 @@ constexpr int line_length(const Field (&fields)[N]) {
     length += field.width;
     if (field.kind != Field::Kind::blanks) written = length;
   }
-  return written;
+  return length <= Record::kColumns ? written : -1;
 }
 
 static_assert(line_length(kNewEntry) == 33, "the ENTRY record has 33 columns");
@@ -88,16 +95,22 @@ static_assert(line_length(kStampContinuation) == 65,
               "the stamp record has 65 columns");
 static_assert(line_length(kEndentry) == 8, "the ENDENTRY record has 8 columns");
 
-std::int64_t number_of(Value value, const FieldValues& values) {
+/// What a record's fields take their values from.
+struct Values {
+  const FieldValues& run;
+  std::int32_t subentry_number;
+};
+
+std::int64_t number_of(Value value, const Values& values) {
   switch (value) {
     case Value::year:
-      return values.date.year;
+      return values.run.date.year;
     case Value::month:
-      return values.date.month;
+      return values.run.date.month;
     case Value::day:
-      return values.date.day;
-    case Value::count:
-      return values.count;
+      return values.run.date.day;
+    case Value::subentry_number:
+      return values.subentry_number;
     case Value::acc_num:
     case Value::none:
       break;
@@ -107,73 +120,74 @@ std::int64_t number_of(Value value, const FieldValues& values) {
 
 // A number in `width` digits with leading zeros; a number that does not fit
 // (or is negative) fills the field with asterisks.
-void append_number(std::string& line, std::int64_t value, int width) {
+void put_number(Record& record, int first, int width, std::int64_t value) {
   std::int64_t bound = 1;
   for (int i = 0; i < width; ++i) bound *= 10;
-  if (value < 0 || value >= bound) {
-    line.append(static_cast<std::size_t>(width), '*');
+  if (value >= 0 && value < bound) {
+    put_digits(record, first, width, value);
     return;
   }
-  line.append(static_cast<std::size_t>(width), '0');
-  for (std::size_t i = line.size(); value > 0; value /= 10) {
-    line[--i] = static_cast<char>('0' + value % 10);
-  }
+  for (int c = first; c < first + width; ++c) record.set_column(c, '*');
 }
 
 template <std::size_t N>
-std::string lay_out(const Field (&fields)[N], const FieldValues& values) {
-  std::string line;
-  std::size_t written = 0;
+std::string lay_out(const Field (&fields)[N], const Values& values) {
+  Record record;
+  int column = 1;
+  int written = 0;
   for (const Field& field : fields) {
-    const auto width = static_cast<std::size_t>(field.width);
     switch (field.kind) {
       case Field::Kind::literal:
-        line.append(field.literal);
+        for (const char ch : field.literal) record.set_column(column++, ch);
         break;
       case Field::Kind::blanks:
-        line.append(width, ' ');
+        for (int i = 0; i < field.width; ++i) record.set_column(column++, ' ');
         continue;  // blanks count only when something follows them
       case Field::Kind::text: {
         // Keep the columns fixed even for a value of the wrong width.
-        const std::string_view value =
-            (field.value == Value::acc_num ? values.ACC_NUM
-                                           : std::string_view())
-                .substr(0, width);
-        line.append(value);
-        line.append(width - value.size(), ' ');
+        const std::string_view value = field.value == Value::acc_num
+                                           ? values.run.ACC_NUM
+                                           : std::string_view();
+        for (int i = 0; i < field.width; ++i) {
+          const auto at = static_cast<std::size_t>(i);
+          record.set_column(column++, at < value.size() ? value[at] : ' ');
+        }
         break;
       }
       case Field::Kind::number:
-        append_number(line, number_of(field.value, values), field.width);
+        put_number(record, column, field.width, number_of(field.value, values));
+        column += field.width;
         break;
     }
-    written = line.size();
+    written = column - 1;
   }
-  line.resize(written);
-  return line;
+  record.set_length(written);
+  return std::string(record.text());
 }
 
 }  // namespace
 
-std::string lay_out_fields(Layout layout, const FieldValues& values) {
-  switch (layout) {
-    case Layout::new_entry:
-      return lay_out(kNewEntry, values);
-    case Layout::new_subent:
-      return lay_out(kNewSubent, values);
-    case Layout::new_history:
-      return lay_out(kNewHistory, values);
-    case Layout::stamp_continuation:
-      return lay_out(kStampContinuation, values);
-    case Layout::endentry:
-      return lay_out(kEndentry, values);
+std::string lay_out_fields(NewRecord kind, const FieldValues& values,
+                           std::int32_t subentry_number) {
+  const Values all{values, subentry_number};
+  switch (kind) {
+    case NewRecord::new_entry:
+      return lay_out(kNewEntry, all);
+    case NewRecord::new_subent:
+      return lay_out(kNewSubent, all);
+    case NewRecord::new_history:
+      return lay_out(kNewHistory, all);
+    case NewRecord::stamp_continuation:
+      return lay_out(kStampContinuation, all);
+    case NewRecord::endentry:
+      return lay_out(kEndentry, all);
   }
   return {};
 }
 
-void WRITE_FIELDS(OutputFile& output, Layout layout,
-                  const FieldValues& values) {
-  output.write_line(lay_out_fields(layout, values));
+void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,
+                  std::int32_t subentry_number) {
+  output.write_line(lay_out_fields(kind, values, subentry_number));
 }
 
 }  // namespace exfor

@@ -7,35 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
 namespace exfor::testing {
 namespace {
 
-struct BlockCase {
-  std::string_view name;
-  std::vector<std::string_view> input;
-  std::vector<std::string_view> output;
-};
-
-// Runs the records after an ENTRY record and before any SUBENT record, where
-// they are converted but get no stamp, each case in a fresh run.
-void expect_converted(const std::vector<BlockCase>& cases) {
-  for (const BlockCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string_view> input{"ENTRY"};
-    input.insert(input.end(), c.input.begin(), c.input.end());
-    std::vector<std::string_view> output{kNewEntry};
-    output.insert(output.end(), c.output.begin(), c.output.end());
-    output.push_back("ENDENTRY");
-    const PassRun run = run_pass(input_lines(input));
-    ASSERT_FALSE(run.failure) << run.failure->what();
-    EXPECT_EQ(output_lines(output), run.output);
-  }
-}
-
 TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"element symbols and reactions",
        {"TITLE      CROSS SECTIONS OF REACTIONS FE-56(N,P) AND CO-59(N,2N)"},
        {"TITLE      Cross sections of reactions Fe-56(n,p) and Co-59(n,2n)"}},
@@ -50,7 +29,7 @@ TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
 }
 
 TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"initials",
        {"AUTHOR     (J.B.ALPHA,A.GAMMA)"},
        {"AUTHOR     (J.B.Alpha,A.Gamma)"}},
@@ -103,7 +82,7 @@ TEST(PassBlocksTest, AuthorNamesKeepOneCapitalPerPart) {
 }
 
 TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"two-digit year",
        {"REFERENCE  (J,PR,104,1,56)"},
        {"REFERENCE  (J,PR,104,1,1956)"}},
@@ -140,7 +119,7 @@ TEST(PassBlocksTest, ReferenceYearIsWidenedAndFreeTextLowered) {
 }
 
 TEST(PassBlocksTest, HistoryDatesAreWidened) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"date and free text",
        {"HISTORY    (770915C)", "HISTORY    (770915C) COMPILED"},
        {"HISTORY    (19770915C)", "HISTORY    (19770915C) Compiled"}},
@@ -163,7 +142,7 @@ TEST(PassBlocksTest, HistoryDatesAreWidened) {
 }
 
 TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"closed code",
        {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) GAMMA LINE"},
        {"DECAY-DATA (27-CO-60,5.27YR,DG,1173.,0.999) Gamma line"}},
@@ -200,7 +179,7 @@ TEST(PassBlocksTest, DecayDataCodeMayRunOverSeveralRecords) {
 }
 
 TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"code only and code with text",
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) SOME TEXT"},
        {"INSTITUTE  (9ZZZXYZ)", "INSTITUTE  (9ZZZXYZ) Some text"}},
@@ -221,7 +200,7 @@ TEST(PassBlocksTest, OtherKeywordsKeepTheirCodeAndLowerTheirText) {
 // an earlier record left; the scans stay within the buffer and nothing of
 // the leftovers reaches the output.
 TEST(PassBlocksTest, ShortRecordsWithALeftoverCode) {
-  expect_converted({
+  expect_pass_output_after_entry({
       {"generic: unclosed code left behind",
        {"INSTITUTE  (1USAXYZ", "XY"},
        {"INSTITUTE  (1USAXYZ", "XY"}},
@@ -260,7 +239,7 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   const std::string widened80 = widened + std::string(54, ' ');
   const std::string history_widened80 =
       "HISTORY    (19770915C)" + std::string(58, ' ');
-  expect_converted({
+  expect_pass_output_after_entry({
       {"79 columns ending in a blank", {blanks79}, {widened80}},
       {"80 columns ending in two blanks", {blanks80}, {widened80}},
       {"80 columns with record identification", {record_id}, {widened_id}},

@@ -10,32 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/pass.h"
+#include "conversion/pass.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
+#include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {
 namespace {
 
-struct FlowCase {
-  std::string_view name;
-  std::vector<std::string_view> input;
-  std::vector<std::string_view> output;
-};
-
-void expect_output(const std::vector<FlowCase>& cases) {
-  for (const FlowCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PassRun run = run_pass(input_lines(c.input));
-    ASSERT_FALSE(run.failure) << run.failure->what();
-    EXPECT_EQ(output_lines(c.output), run.output);
-  }
-}
-
 TEST(PassFlowTest, FirstRecordAndEndOfRun) {
-  expect_output({
+  expect_pass_output({
       {"empty input: only ENDENTRY, no ENTRY record", {}, {"ENDENTRY"}},
       {"one ENTRY record",
        {"ENTRY            12345     970315"},
@@ -59,7 +45,7 @@ TEST(PassFlowTest, FirstRecordAndEndOfRun) {
 // A keyword block that takes the input's last record, ENDENTRY, meets the end
 // of the input in its look-ahead read; the record still counts as met.
 TEST(PassFlowTest, EndentryTakenByABlockIsNotAddedAgain) {
-  expect_output({
+  expect_pass_output({
       {"ENTRY then ENDENTRY", {"ENTRY", "ENDENTRY"}, {kNewEntry, "ENDENTRY"}},
       {"no ENDBIB: a generic block takes ENDENTRY",
        {"ENTRY", "SUBENT", "BIB", "ENDENTRY             3"},
@@ -74,7 +60,7 @@ TEST(PassFlowTest, EndentryTakenByABlockIsNotAddedAgain) {
 }
 
 TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
-  expect_output({
+  expect_pass_output({
       // TITLE comes before the REF test: the code is lowered from column 12
       // like a title and gets no year.
       {"TITLE before REF",
@@ -112,7 +98,7 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
 }
 
 TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
-  expect_output({
+  expect_pass_output({
       {"keyword record right after a block is converted by its own block",
        {"SUBENT", "BIB", "TITLE      A", "AUTHOR     (J.ALPHA)",
         "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770915C)", "DECAY-DATA GAMMA",
@@ -137,7 +123,7 @@ TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
 }
 
 TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
-  expect_output({
+  expect_pass_output({
       {"keyword records after ENDBIB are copied; SUBENT ends copy mode",
        {"SUBENT        12345001", "BIB", "ENDBIB", "TITLE      KEPT AS IS  ",
         "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB", "",
@@ -174,7 +160,7 @@ TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
       "SUBENT    C   12345002   20260703", "BIB", "ENDBIB", "DATA"};
   const std::string numbered =
       std::string(" 1.0        2.0").append(51, ' ') + "12345002000030";
-  std::vector<FlowCase> cases = {
+  std::vector<PassCase> cases = {
       // The ENDENTRY record met before the end counts: none is added.
       {"records with an identification keep it; ENDENTRY is met",
        {" 1.0        2.0", numbered, "ENDSUBENT", "ENDENTRY",
@@ -191,15 +177,15 @@ TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
        {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
        {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
   };
-  for (FlowCase& c : cases) {
+  for (PassCase& c : cases) {
     c.input.insert(c.input.begin(), before.begin(), before.end());
     c.output.insert(c.output.begin(), written.begin(), written.end());
   }
-  expect_output(cases);
+  expect_pass_output(cases);
 }
 
 TEST(PassFlowTest, SubentriesAndASecondEntry) {
-  expect_output({
+  expect_pass_output({
       {"subentry numbers kept; NOSUBENT takes no number",
        {"ENTRY            12345     970315",
         "SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
@@ -250,7 +236,7 @@ TEST(PassFlowTest, ThousandthSubentryNumberIsStars) {
 // The keyword tests read the buffer: a short record is judged together with
 // what earlier records left behind it, and written with its own length.
 TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
-  expect_output({
+  expect_pass_output({
       // "HI" shows "HISTOR" with the rest of the HISTORY record behind it; its
       // "(" in column 12 has no ")" within the record, so nothing is lowered
       // and the date column lies outside it.
@@ -390,7 +376,8 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
     InputFile in(std::move(source), "12345.txt");
     OutputFile out(std::make_unique<ForwardingSink>(output_sink), "12345.exf");
     Console console(typed, console_sink);
-    run_conversion_pass(in, out, console, "12345", Date{2026, 7, 3});
+    ConsoleEcho echo(console);
+    run_conversion_pass(in, out, echo, "12345", Date{2026, 7, 3});
     EXPECT_GT(generated.output_at_last_read(),
               output_sink.text().size() * 9 / 10);
   }

@@ -1,0 +1,193 @@
+// The record counts, record identifications and subentry numbers of what
+// the pass writes.
+#include "conversion/exchange_layout.h"
+
+#include <limits>
+#include <string>
+
+namespace exfor {
+namespace {
+
+constexpr int kColumns = Record::kColumns;
+constexpr int kSequenceColumn = 75;  // five digits, 75 to 79
+constexpr int kSequenceWidth = 5;
+constexpr std::int64_t kLastSequence = 99999;  // ENDSUBENT's, never moved
+constexpr int kCountWidth = 11;
+
+/// The sequence number in `identification`, columns 67 on of a line, or -1
+/// when they are blank or hold none.
+std::int64_t sequence_in(std::string_view identification) {
+  if (identification.find_first_not_of(' ') == std::string_view::npos) {
+    return -1;
+  }
+  return digits_at(identification, kSequenceColumn - kTextEnd, kSequenceWidth);
+}
+
+std::string_view identification_of(std::string_view line) {
+  return line.size() > static_cast<std::size_t>(kTextEnd)
+             ? line.substr(static_cast<std::size_t>(kTextEnd))
+             : std::string_view();
+}
+
+/// True while the records written move on by the records added before them.
+bool sequences_move_on(const OutputBook& book) {
+  return book.in_subentry && book.added > 0;
+}
+
+std::string_view last_identification(const OutputBook& book) {
+  return {book.last_identification.data(), book.last_identification_size};
+}
+
+void write_line(OutputBook& book, OutputFile& output, std::string_view line) {
+  output.write_line(line);
+  note_copied(book, line);
+}
+
+/// Pads `record` with blanks to column 66 and puts `identification` behind.
+void put_identification(Record& record, std::string_view identification) {
+  for (int c = record.RECORD_LEN() + 1; c <= kTextEnd; ++c) {
+    record.set_column(c, ' ');
+  }
+  record.set_length(kTextEnd);
+  for (const char ch : identification) {
+    record.set_length(record.RECORD_LEN() + 1);
+    record.set_column(record.RECORD_LEN(), ch);
+  }
+}
+
+}  // namespace
+
+bool has_identification(std::string_view line) {
+  return identification_of(line).find_first_not_of(' ') !=
+         std::string_view::npos;
+}
+
+void start_subentry(OutputBook& book) {
+  book.added = 0;
+  book.history_added = false;
+  book.in_subentry = true;
+  book.bib_next = true;
+  book.endbib_next = false;
+  book.bib_pending = false;
+}
+
+void note_endbib(OutputBook& book) { book.endbib_next = true; }
+
+bool copied_records_need_change(const OutputBook& book) {
+  return book.bib_next || book.endbib_next || sequences_move_on(book);
+}
+
+void note_copied(OutputBook& book, std::string_view line) {
+  const std::string_view identification =
+      identification_of(line).substr(0, book.last_identification.size());
+  identification.copy(book.last_identification.data(), identification.size());
+  book.last_identification_size = identification.size();
+}
+
+bool is_dated_nosubent(std::string_view line) {
+  return reads_at(line, 1, "NOSUBENT") && reads_at(line, 26, "  ") &&
+         digits_at(line, 28, 6) >= 0;
+}
+
+namespace {
+
+/// Writes `text` with the counts, sequence number and NOSUBENT date that the
+/// records added to its subentry call for.
+void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
+                   bool endsubent, bool nosubent) {
+  Record record;
+  record.load(text);
+  if (book.bib_next) {
+    book.bib_next = false;
+    book.bib_pending = reads_at(text, 1, "BIB");
+    if (book.bib_pending) {
+      book.bib_offset = output.position();
+      book.bib = record;
+    }
+  }
+  if (book.endbib_next) {
+    book.endbib_next = false;
+    add_to_count(record, 12, kCountWidth, book.added);
+  }
+  if (endsubent) add_to_count(record, 12, kCountWidth, book.added);
+  if (sequences_move_on(book)) {
+    const std::int64_t sequence = sequence_in(identification_of(text));
+    if (sequence >= 0 && sequence != kLastSequence &&
+        sequence + book.added <= kLastSequence) {
+      put_digits(record, kSequenceColumn, kSequenceWidth,
+                 sequence + book.added);
+    }
+  }
+  if (nosubent) put_digits(record, 26, 2, 19);
+  if (endsubent) book.in_subentry = false;
+  write_line(book, output, record.text());
+}
+
+}  // namespace
+
+void write_input_record(OutputBook& book, OutputFile& output,
+                        const Record& record) {
+  const std::string_view text = record.text();
+  // Most records begin with neither "E" nor "N": one look rules out both.
+  const char first = text.empty() ? ' ' : text[0];
+  const bool endsubent =
+      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
+  const bool nosubent = first == 'N' && is_dated_nosubent(text);
+  if (copied_records_need_change(book) || nosubent) {
+    write_changed(book, output, text, endsubent, nosubent);
+    return;
+  }
+  // Most records, the data above all, go out as read.
+  if (endsubent) book.in_subentry = false;
+  write_line(book, output, text);
+}
+
+void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
+                     const FieldValues& values, const Record& replaced,
+                     std::int32_t subentry_number) {
+  const std::string line = lay_out_fields(kind, values, subentry_number);
+  if (!has_identification(replaced.text())) {
+    write_line(book, output, line);
+    return;
+  }
+  Record record;
+  record.load(line);
+  put_identification(record, identification_of(replaced.text()));
+  write_line(book, output, record.text());
+}
+
+void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
+                 const FieldValues& values) {
+  Record record;
+  record.load(lay_out_fields(kind, values));
+  const std::int64_t before = sequence_in(last_identification(book));
+  if (before >= 0 && before < kLastSequence) {
+    // Columns 67 to 74 of the record before, the next number, no flag.
+    std::string identification(last_identification(book).substr(0, 8));
+    identification.resize(static_cast<std::size_t>(kColumns - kTextEnd), ' ');
+    put_identification(record, identification);
+    put_digits(record, kSequenceColumn, kSequenceWidth, before + 1);
+  }
+  if (book.added < std::numeric_limits<std::int32_t>::max()) ++book.added;
+  if (kind == NewRecord::new_history) book.history_added = true;
+  if (book.bib_pending) {
+    // The BIB record as it must read with the records added so far.
+    Record bib = book.bib;
+    add_to_count(bib, 12, kCountWidth, book.history_added ? 1 : 0);
+    add_to_count(bib, 23, kCountWidth, book.added);
+    output.patch(book.bib_offset, bib.text());
+  }
+  write_line(book, output, record.text());
+}
+
+std::int32_t next_subentry_number(OutputBook& book, const Record& replaced) {
+  const std::int64_t own = digits_at(replaced.text(), 20, 3);
+  if (own > book.subentry_number) {
+    book.subentry_number = static_cast<std::int32_t>(own);
+  } else if (book.subentry_number < std::numeric_limits<std::int32_t>::max()) {
+    ++book.subentry_number;
+  }
+  return book.subentry_number;
+}
+
+}  // namespace exfor

@@ -1,0 +1,38 @@
+// The records that the conversion writes afresh: their fixed fields and
+// texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "record_io/files.h"
+#include "platform/date.h"
+
+namespace exfor {
+
+/// The fixed-field records that the conversion writes.
+enum class NewRecord {
+  new_entry,           // "ENTRY     C", ACC_NUM, date: 33 characters
+  new_subent,          // "SUBENT    C", ACC_NUM, number, date: 33 characters
+  new_history,         // "HISTORY    (" date "A) QZ:..." : 65 characters
+  stamp_continuation,  // 11 blanks, "(" date "A) QZ:..." : 65 characters
+  endentry,            // "ENDENTRY"
+};
+
+/// The values that every new record of a run takes.
+struct FieldValues {
+  std::string_view ACC_NUM;  // exactly 5 characters where a record uses it
+  Date date;
+};
+
+/// The line that `kind` makes of `values`, without the line end;
+/// `subentry_number` goes into a new_subent record.
+std::string lay_out_fields(NewRecord kind, const FieldValues& values,
+                           std::int32_t subentry_number = 0);
+
+/// Writes that line and the line end. Throws on error.
+void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,
+                  std::int32_t subentry_number = 0);
+
+}  // namespace exfor

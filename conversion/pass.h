@@ -1,0 +1,30 @@
+// The conversion pass: one streaming pass from the input to the output.
+#pragma once
+
+#include <string_view>
+
+#include "conversion/pass_state.h"
+#include "record_io/console.h"
+#include "record_io/files.h"
+#include "platform/date.h"
+
+namespace exfor {
+
+/// Shows the echoed records on the console, as the dialogue does.
+class ConsoleEcho final : public EchoSink {
+ public:
+  explicit ConsoleEcho(Console& console) : console_(console) {}
+  void echo(const Record& record) override { ECHO_RECORD(console_, record); }
+
+ private:
+  Console& console_;
+};
+
+/// Converts `input` into `output`, showing look-ahead records on `echo`,
+/// and closes the output file at the end of the run. Throws a Failure for
+/// every read or write error.
+PassReport run_conversion_pass(InputFile& input, OutputFile& output,
+                               EchoSink& echo, std::string_view ACC_NUM,
+                               Date date);
+
+}  // namespace exfor

@@ -1,0 +1,58 @@
+// What one run of the conversion pass works on: its state, its files and
+// where it shows the records it reads ahead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "conversion/exchange_layout.h"
+#include "conversion/new_records.h"
+#include "record_io/files.h"
+#include "record_io/record.h"
+
+namespace exfor {
+
+/// Where the pass shows each record it reads after a TITLE, AUTHOR or
+/// reference record: all 80 columns of the buffer.
+class EchoSink {
+ public:
+  virtual ~EchoSink() = default;
+  virtual void echo(const Record& record) = 0;
+};
+
+/// The whole state of the pass, with the widths and starting values the
+/// conversion rules give them.
+struct PassState {
+  Record RECORD;
+  std::int32_t HOLD_COUNT = 0;
+  std::int32_t SUB_COUNT = 0;
+  std::int32_t AFTER_ENDBIB = 0;
+  std::int32_t HISTORY_SEEN = 0;
+  std::int16_t ENDENTRY_SEEN = 0;
+  std::int32_t CASE_STATE = 0;
+  bool AUTHOR_MODE = false;
+  OutputBook book;  // counts and identifications of what is written
+};
+
+/// What one run of the pass hands to its blocks: the pass state, the files,
+/// the echo and the values of the fixed-field records.
+struct PassContext {
+  PassState& state;
+  InputFile& input;
+  OutputFile& output;
+  EchoSink& echo;
+  const FieldValues fields;  // ACC_NUM and the conversion date
+  /// The record in hand was already in mixed case when read: the blocks
+  /// hand none of it to the case engine (see is_mixed_case_text).
+  bool keep_case = false;
+  std::int64_t kept_records = 0;  // records of the run kept so
+};
+
+/// What a finished run saw, for the warnings and notices of its caller.
+struct PassReport {
+  std::string first_record;  // as read; empty when the input had none
+  /// Bibliographic records already in mixed case, kept as they were read.
+  std::int64_t kept_mixed_records = 0;
+};
+
+}  // namespace exfor
