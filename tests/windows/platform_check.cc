@@ -105,14 +105,15 @@ void check_files(FileStore& platform, const std::string& dir, Checks& checks) {
   DeleteFileA(file.c_str());
   DeleteFileA(other.c_str());
 
-  // The link "dangling" to the missing "dangling_target": a link to
-  // nothing, which a replacement replaces without creating its target.
-  const PathInfo dangling = platform.inspect(dir + "\\dangling");
-  checks.expect(dangling.link && dangling.kind == PathKind::missing &&
-                    !dangling.nothing(),
-                "a dangling link is a link to nothing");
+  // The link "dangling" to the missing "dangling_target" (which Wine shows
+  // as nothing at all): a replacement at its name never creates the target.
+  std::unique_ptr<ByteSink> over =
+      platform.create_replacement(dir + "\\dangling", file, reason);
+  checks.expect(over && over->write("x", 1) && over->close(),
+                "a replacement takes the name of a dangling link: " + reason);
   checks.expect(platform.inspect(dir + "\\dangling_target").nothing(),
-                "the target of a dangling link is not there");
+                "the target of a dangling link is not created");
+  DeleteFileA((dir + "\\dangling").c_str());
 }
 
 // The output of a conversion: a temporary beside the name, renamed over an
