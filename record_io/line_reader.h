@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/platform.h"
+#include "platform/byte_streams.h"
 
 namespace exfor {
 
@@ -67,7 +67,8 @@ class LineReader {
   std::int64_t line_number() const { return line_number_; }
 
  private:
-  static constexpr char kEndOfFileMark = 26;  // a line of only this ends the stream
+  static constexpr char kEndOfFileMark =
+      26;  // a line of only this ends the stream
   static bool is_end_of_file_mark(std::string_view line) {
     return line.size() == 1 && line.front() == kEndOfFileMark;
   }
