@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Throughput of change_case on generated EXFOR files, side by side (hyperfine)
-# with
+# Throughput of change_case on EXFOR files, side by side (hyperfine) with
 #   - io_floor (bench/io_floor.cc): the floor of the tool's own I/O pattern,
 #     128 KiB reads, lines split and written with CR LF in aligned 1 MiB
 #     writes, no conversion;
@@ -16,6 +15,9 @@
 #   BASELINE=/path/to/other/change_case bench/throughput.sh
 # BASELINE names a second build of the tool (an older engine, say), timed in
 # the same rounds on the same files, with its ratio to this one.
+# Each size is run on the long-line file of bench/generate_exfor.py, on the
+# real-like file of bench/generate_real_exfor.py and, when REAL_DIR names a
+# folder of real entries, on those concatenated (repeated up to the size).
 # BENCH_DIR (default /tmp/change_case_bench) holds the generated files;
 # CMAKE_ARGS are passed to the configuration of the tool's build.
 set -euo pipefail
@@ -42,13 +44,33 @@ floor="${build}/io_floor"
 mkdir -p "${work}"
 summary="${work}/summary.txt"
 : > "${summary}"
+kinds="generated real-like"
+if [[ -n "${REAL_DIR:-}" ]]; then kinds+=" real"; fi
+
+# Writes the input of one kind and size.
+make_input() {
+  local kind="$1" size="$2" out="$3"
+  case "${kind}" in
+    generated) python3 "${root}/bench/generate_exfor.py" "${size}" "${out}" ;;
+    real-like) python3 "${root}/bench/generate_real_exfor.py" "${size}" "${out}" ;;
+    real)
+      local limit=$((size * 1000 * 1000))
+      : > "${out}"
+      while (( $(stat -c %s "${out}") < limit )); do
+        cat "${REAL_DIR}"/* >> "${out}"
+      done ;;
+  esac
+}
+
 for size in ${sizes}; do
+for kind in ${kinds}; do
   dir="${work}/${size}mb"
+  [[ "${kind}" == generated ]] || dir="${work}/${kind}-${size}mb"
   mkdir -p "${dir}"
   input="${dir}/12345.txt"
   if [[ ! -f "${input}" ]]; then
-    echo "generating ${size} MB ..."
-    python3 "${root}/bench/generate_exfor.py" "${size}" "${input}.part"
+    echo "writing ${kind} ${size} MB ..."
+    make_input "${kind}" "${size}" "${input}.part"
     mv "${input}.part" "${input}"  # a file cut short by a failure is not reused
   fi
   printf '12345\n' > "${dir}/answer"
@@ -87,7 +109,7 @@ for size in ${sizes}; do
   out_bytes="$(stat -c %s "${dir}/12345.exf")"
   rm -f "${dir}/12345.exf" "${dir}/floor.out" "${dir}/cat.out" "${dir}/cat_over.out"
 
-  python3 - "${size}" "${bytes}" "${out_bytes}" "${rss_tool}" "${rss_floor}" \
+  python3 - "${kind} ${size}" "${bytes}" "${out_bytes}" "${rss_tool}" "${rss_floor}" \
       "${dir}"/hyperfine.*.json >> "${summary}" <<'PY'
 import json, statistics, sys
 size, in_bytes, out_bytes, rss_tool, rss_floor, *paths = sys.argv[1:]
@@ -103,7 +125,7 @@ cat, cat_over = median["cat fresh"], median["cat over"]
 baseline = (f"; baseline {median['baseline'] * 1000:.1f} ms, "
             f"change_case / baseline {tool / median['baseline']:.3f}"
             if "baseline" in median else "")
-print(f"{size:>5} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
+print(f"{size:>15} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"change_case {tool * 1000:.1f} ms ({int(in_bytes) / tool / 1e6:.0f} MB/s), "
       f"io_floor {floor * 1000:.1f} ms, cat fresh {cat * 1000:.1f} ms, "
       f"cat over {cat_over * 1000:.1f} ms; "
@@ -111,6 +133,7 @@ print(f"{size:>5} MB ({int(in_bytes)} B in, {int(out_bytes)} B out): "
       f"peak RSS change_case {int(rss_tool) / 1024:.2f} MiB, "
       f"io_floor {int(rss_floor) / 1024:.2f} MiB{baseline}")
 PY
+done
 done
 
 echo

@@ -100,9 +100,13 @@ bool at_mass_number(const View& view, int c, int end) {
 void mend_symbol(View& view, int c) {
   for (int width = 1; width <= 2; ++width) {
     const int end = c + width - 1;
-    if (letter_like(view.at(end + 1))) continue;
+    // The mass number first: most words stand at none, and it is the
+    // cheaper test.
+    if (letter_like(view.at(end + 1)) || !at_mass_number(view, c, end)) {
+      continue;
+    }
     const std::string_view symbol = mass_symbol(view, c, width);
-    if (symbol.empty() || !at_mass_number(view, c, end)) continue;
+    if (symbol.empty()) continue;
     for (int i = 0; i < width; ++i) {
       view.put(c + i, symbol[static_cast<std::size_t>(i)]);
     }
@@ -119,29 +123,57 @@ bool capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
 
 }  // namespace
 
+namespace {
+
+/// The mends that can begin at column `c`, the first letter of a word.
+void mend_at(View& view, int c) {
+  const unsigned char ch = view.at(c);
+  if (ch == 'B' && view.at(c + 1) == 'e' && !letter_like(view.at(c + 2)) &&
+      !(view.at(c + 2) == '-' && digit(view.at(c + 3))) &&
+      verb_leads(view, c)) {
+    view.put(c, 'b');
+  } else if (ch == 'A' && view.at(c + 1) == 'l' &&
+             !letter_like(view.at(c + 2)) && view.at(c - 1) == ' ' &&
+             view.at(c - 2) == 't' && view.at(c - 3) == 'e' &&
+             !letter_like(view.at(c - 4))) {
+    view.put(c, 'a');
+  } else if (ch == 'S' && view.at(c - 1) == '\'' &&
+             !letter_like(view.at(c + 1))) {
+    view.put(c, 's');
+  } else {
+    mend_symbol(view, c);
+  }
+}
+
+}  // namespace
+
 void mend_capitals(Record& text, int first, int last, bool author_mode,
                    int text_end) {
   if (author_mode) return;
   const int end = std::min({last, text_end, kColumns});
   View view(text, end);
   for (int c = std::max(first, 1); c <= end; ++c) {
-    const unsigned char ch = view.at(c);
     if (letter_like(view.at(c - 1))) continue;  // only a word's first letter
-    if (!plain_letter(ch)) continue;
-    if (ch == 'B' && view.at(c + 1) == 'e' && !letter_like(view.at(c + 2)) &&
-        !(view.at(c + 2) == '-' && digit(view.at(c + 3))) &&
-        verb_leads(view, c)) {
-      view.put(c, 'b');
-    } else if (ch == 'A' && view.at(c + 1) == 'l' &&
-               !letter_like(view.at(c + 2)) && view.at(c - 1) == ' ' &&
-               view.at(c - 2) == 't' && view.at(c - 3) == 'e' &&
-               !letter_like(view.at(c - 4))) {
-      view.put(c, 'a');
-    } else if (ch == 'S' && view.at(c - 1) == '\'' &&
-               !letter_like(view.at(c + 1))) {
-      view.put(c, 's');
-    } else {
-      mend_symbol(view, c);
+    if (!plain_letter(view.at(c))) continue;
+    mend_at(view, c);
+  }
+}
+
+void mend_capitals_at(Record& text, int first, int last, int text_end,
+                      const std::uint64_t (&starts)[2]) {
+  const int end = std::min({last, text_end, kColumns});
+  View view(text, end);
+  for (int w = 0; w < 2; ++w) {
+    for (std::uint64_t bits = starts[w]; bits != 0; bits &= bits - 1) {
+#if defined(__GNUC__)
+      const int bit = __builtin_ctzll(bits);
+#else
+      int bit = 0;
+      while ((bits >> bit & 1) == 0) ++bit;
+#endif
+      const int c = 64 * w + bit;
+      if (c < std::max(first, 1) || c > end) continue;
+      mend_at(view, c);
     }
   }
 }

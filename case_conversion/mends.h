@@ -3,6 +3,8 @@
 // after a HISTORY date.
 #pragma once
 
+#include <cstdint>
+
 #include "record_io/record.h"
 
 namespace exfor {
@@ -22,6 +24,12 @@ namespace exfor {
 /// `last`, like the record before, are not seen: they count as non-letters.
 void mend_capitals(Record& text, int first, int last, bool author_mode,
                    int text_end = Record::kColumns);
+
+/// mend_capitals() in full mode at the columns set in `starts` only (bit c
+/// of starts[c / 64] for column c): the engine passes the first letters of
+/// the words it found, every column where a mend can begin.
+void mend_capitals_at(Record& text, int first, int last, int text_end,
+                      const std::uint64_t (&starts)[2]);
 
 /// The initials of a compiler after the date code of a HISTORY record:
 /// two to four capitals right after the ")" at `close` and one blank,

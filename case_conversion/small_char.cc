@@ -1,5 +1,9 @@
-// The lower-casing engine: one scan lowers the capitals, further scans give
-// element symbols, units and fixed words their capitalisation back.
+// The lower-casing engine: capitals lowered, then element symbols, units
+// and fixed words given their capitalisation back. The steps keep their
+// order and each sees the text as the ones before it left it; what makes
+// them cheap is that they look only at the few columns where they can
+// match, found by one pass over the text that classifies every column at
+// once (with SSE2 16 columns at a time).
 #include "case_conversion/small_char.h"
 
 #include <array>
@@ -11,6 +15,12 @@
 #include "case_conversion/mends.h"
 #include "case_conversion/tables.h"
 
+#if (defined(__SSE2__) || defined(_M_X64)) && \
+    !defined(CHANGE_CASE_PORTABLE_ENGINE)
+#include <emmintrin.h>
+#define CHANGE_CASE_SSE2 1
+#endif
+
 namespace exfor {
 namespace {
 
@@ -21,7 +31,19 @@ namespace {
 // since only matched columns are written, are never copied back.
 constexpr int kColumns = Record::kColumns;
 constexpr int kLongestForm = 6;
-using Text = std::array<unsigned char, kColumns + kLongestForm + 2>;
+// Six blocks of 16 columns cover every column a step reads (0 to 87).
+constexpr int kBlocks = 6;
+constexpr int kTextSize = 16 * kBlocks;
+static_assert(kTextSize >= kColumns + kLongestForm + 2, "the text holds all");
+struct alignas(16) Text {
+  std::array<unsigned char, kTextSize> bytes{};
+  unsigned char& operator[](int c) {
+    return bytes[static_cast<std::size_t>(c)];
+  }
+  unsigned char operator[](int c) const {
+    return bytes[static_cast<std::size_t>(c)];
+  }
+};
 
 /// The neighbour tests count every code from "A" up as a letter: the
 /// letters, but also "[", "^", "{", "~" and the codes from 127 on.
@@ -70,14 +92,12 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
          kElements.two[first - 'a'][second - 'a'];
 }
 
-/// Which entries of a form table are worth trying at a column. An entry can
-/// match only where the column holds the first character of its old form and
-/// the next column its second; the entries before the first one that begins
-/// with the column's character cannot match there, and the column changes
-/// only when an entry matches, so every entry after that one is tried.
+/// Which entries of a form table are worth trying at a column: the entries
+/// before the first one that begins with the column's character cannot match
+/// there, and the column changes only when an entry matches, so every entry
+/// after that one is tried.
 struct FormFilter {
   std::array<std::uint8_t, 256> first_entry{};  // the table's size: none
-  std::array<bool, 256> second{};
 };
 
 template <std::size_t N>
@@ -91,7 +111,6 @@ constexpr FormFilter make_filter(const std::array<FormPair, N>& table) {
     const std::string_view old_form = table[k].old_form;
     filter.first_entry[static_cast<unsigned char>(old_form[0])] =
         static_cast<std::uint8_t>(k);
-    filter.second[static_cast<unsigned char>(old_form[1])] = true;
   }
   return filter;
 }
@@ -101,34 +120,295 @@ constexpr FormFilter kFourFilter = make_filter(FORM_FOUR);
 constexpr FormFilter kFiveFilter = make_filter(FORM_FIVE);
 constexpr FormFilter kSixFilter = make_filter(FORM_SIX);
 
-// Lowering. The state is kept in a local: the writes into the text could
-// otherwise change it for the compiler.
-void lower(Text& text, int first, int last, std::int32_t& case_state,
-           bool keyword_record) {
-  std::int32_t state = case_state;
-  // The first capital of a keyword record's text keeps its case.
-  if (first <= last && keyword_record) state = 1;
-  const int from = first < 1 ? 1 : first;
-  const int to = last > kColumns ? kColumns : last;
-  for (int c = from; c <= to; ++c) {
-    const unsigned char ch = text[c];
-    if (ch == '.' && code_from_capital_a_up(text[c - 1])) state = 1;
-    if (ch >= 'A' && ch <= 'Z') {
-      if (state == 1) {
-        state = 0;
-      } else {
-        text[c] = static_cast<unsigned char>(ch + 32);
-      }
-    }
+/// A set of columns 0 to 127, one bit each.
+struct Columns {
+  std::uint64_t low = 0;   // columns 0 to 63
+  std::uint64_t high = 0;  // columns 64 to 127
+
+  /// Columns `from` to `to`, none when from > to; 0 <= from, to < 128.
+  static Columns range(int from, int to) {
+    Columns up_to = below(to + 1);
+    Columns before = below(from);
+    return {up_to.low & ~before.low, up_to.high & ~before.high};
   }
-  case_state = state;
+  static Columns below(int c) {  // columns 0 to c-1, 0 <= c <= 128
+    if (c <= 0) return {};
+    if (c < 64) return {(std::uint64_t{1} << c) - 1, 0};
+    if (c == 64) return {~std::uint64_t{0}, 0};
+    if (c < 128) return {~std::uint64_t{0}, (std::uint64_t{1} << (c - 64)) - 1};
+    return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  }
+  Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
+  Columns operator|(Columns o) const { return {low | o.low, high | o.high}; }
+  Columns operator~() const { return {~low, ~high}; }
+  /// Each column moved one up: column c of the result is column c-1.
+  Columns next_column() const { return {low << 1, high << 1 | low >> 63}; }
+  bool empty() const { return (low | high) == 0; }
+  bool has(int c) const {
+    return ((c < 64 ? low >> c : high >> (c - 64)) & 1) != 0;
+  }
+  void set(int c, bool on) {
+    std::uint64_t& word = c < 64 ? low : high;
+    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+    word = on ? word | bit : word & ~bit;
+  }
+  /// The first column from `c` on in the set, or 128.
+  int next(int c) const {
+    if (c < 64) {
+      const std::uint64_t word = low & (~std::uint64_t{0} << c);
+      if (word != 0) return lowest_bit(word);
+      c = 64;
+    }
+    if (c >= 128) return 128;
+    const std::uint64_t word = high & (~std::uint64_t{0} << (c - 64));
+    return word != 0 ? 64 + lowest_bit(word) : 128;
+  }
+  /// The last column in the set, or -1.
+  int last() const {
+    if (high != 0) return 64 + highest_bit(high);
+    return low != 0 ? highest_bit(low) : -1;
+  }
+
+ private:
+  static int lowest_bit(std::uint64_t word) {
+#if defined(__GNUC__)
+    return __builtin_ctzll(word);
+#else
+    int n = 0;
+    while ((word & 1) == 0) {
+      word >>= 1;
+      ++n;
+    }
+    return n;
+#endif
+  }
+  static int highest_bit(std::uint64_t word) {
+#if defined(__GNUC__)
+    return 63 - __builtin_clzll(word);
+#else
+    int n = -1;
+    while (word != 0) {
+      word >>= 1;
+      ++n;
+    }
+    return n;
+#endif
+  }
+};
+
+/// What the steps need to know of every column, found in one pass.
+struct Kinds {
+  Columns capital;  // "A" to "Z"
+  Columns small;    // "a" to "z"
+  Columns letter;   // codes from "A" up, as the neighbour tests count them
+  Columns stop;     // "."
+};
+
+// A superset of the first and second characters of the old forms, made of
+// few ranges so that a vector compare finds them: capitals are rare once the
+// text is lowered, and most lower-case letters neither begin a form nor
+// follow the first character of one.
+constexpr bool may_begin_form(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == ' ' || (ch >= 'b' && ch <= 'g') ||
+         (ch >= 'k' && ch <= 'n') || ch == 't';
+}
+constexpr bool may_follow_form_start(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == ',' || ch == '.' || ch == 'a' ||
+         (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
+         ch == 'w';
 }
 
-// Element symbols. An after test on a column past last is not made.
-void raise_elements(Text& text, int from, int to, int last) {
+template <std::size_t N>
+constexpr bool covered(const std::array<FormPair, N>& table) {
+  for (const FormPair& pair : table) {
+    if (!may_begin_form(static_cast<unsigned char>(pair.old_form[0])) ||
+        !may_follow_form_start(static_cast<unsigned char>(pair.old_form[1]))) {
+      return false;
+    }
+  }
+  return true;
+}
+// The mends find the words where they were before the steps: no form turns
+// a letter-like code into another kind of code.
+template <std::size_t N>
+constexpr bool same_kinds(const std::array<FormPair, N>& table) {
+  auto kind = [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code < 'A'                                      ? 0
+           : (code <= 'Z' || (code >= 'a' && code <= 'z')) ? 1
+                                                           : 2;
+  };
+  for (const FormPair& pair : table) {
+    for (std::size_t i = 0; i < pair.old_form.size(); ++i) {
+      if (kind(pair.old_form[i]) != kind(pair.new_form[i])) return false;
+    }
+  }
+  return true;
+}
+static_assert(same_kinds(FORM_THREE) && same_kinds(FORM_FOUR) &&
+                  same_kinds(FORM_FIVE) && same_kinds(FORM_SIX),
+              "old and new forms have letters in the same columns");
+
+static_assert(covered(FORM_THREE) && covered(FORM_FOUR) && covered(FORM_FIVE) &&
+                  covered(FORM_SIX),
+              "the form filter lets every old form through");
+
+#if defined(CHANGE_CASE_SSE2)
+// Unsigned byte ranges by signed compares: the codes shifted by 128.
+inline __m128i in_range(__m128i shifted, int low, int high) {
+  return _mm_and_si128(
+      _mm_cmpgt_epi8(shifted, _mm_set1_epi8(static_cast<char>(low - 1 - 128))),
+      _mm_cmplt_epi8(shifted,
+                     _mm_set1_epi8(static_cast<char>(high + 1 - 128))));
+}
+
+inline std::uint64_t bits(__m128i mask) {
+  return static_cast<std::uint64_t>(
+      static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFFFU);
+}
+
+Kinds classify(const Text& text) {
+  Kinds kinds;
+  std::uint64_t words[4][2] = {};
+  for (int b = 0; b < kBlocks; ++b) {
+    const __m128i v = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+    const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
+    const std::uint64_t found[4] = {
+        bits(in_range(shifted, 'A', 'Z')), bits(in_range(shifted, 'a', 'z')),
+        bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8('A' - 1 - 128))),
+        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))};
+    for (int k = 0; k < 4; ++k) words[k][b / 4] |= found[k] << (16 * (b % 4));
+  }
+  kinds.capital = {words[0][0], words[0][1]};
+  kinds.small = {words[1][0], words[1][1]};
+  kinds.letter = {words[2][0], words[2][1]};
+  kinds.stop = {words[3][0], words[3][1]};
+  return kinds;
+}
+
+// The columns where may_begin_form() holds and may_follow_form_start() holds
+// for the next column.
+Columns form_candidates(const Text& text) {
+  std::uint64_t begin[2] = {};
+  std::uint64_t follow[2] = {};
+  for (int b = 0; b < kBlocks; ++b) {
+    const __m128i v = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+    const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
+    const __m128i capital = in_range(shifted, 'A', 'Z');
+    const __m128i begins = _mm_or_si128(
+        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+        _mm_or_si128(_mm_or_si128(in_range(shifted, 'b', 'g'),
+                                  in_range(shifted, 'k', 'n')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))));
+    const __m128i follows = _mm_or_si128(
+        _mm_or_si128(
+            _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('a')))),
+        _mm_or_si128(_mm_or_si128(in_range(shifted, 'e', 'i'),
+                                  in_range(shifted, 'r', 't')),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('o')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('w')))));
+    begin[b / 4] |= bits(begins) << (16 * (b % 4));
+    follow[b / 4] |= bits(follows) << (16 * (b % 4));
+  }
+  // Column c of the result needs column c+1 of `follow`.
+  return {begin[0] & (follow[0] >> 1 | follow[1] << 63),
+          begin[1] & (follow[1] >> 1)};
+}
+
+// Adds 32 to the capitals in columns from to to: 16 columns at a time.
+void lower_capitals(Text& text, int from, int to) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
+  const __m128i past = _mm_set1_epi8(static_cast<char>(to + 1 - 128));
+  for (int b = from / 16; b <= to / 16; ++b) {
+    auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
+    const __m128i v = _mm_load_si128(at);
+    const __m128i column = _mm_add_epi8(
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+        _mm_set1_epi8(static_cast<char>(16 * b - 128)));
+    const __m128i lowered = _mm_and_si128(
+        _mm_and_si128(_mm_cmpgt_epi8(column, first),
+                      _mm_cmplt_epi8(column, past)),
+        in_range(_mm_xor_si128(v, _mm_set1_epi8(-128)), 'A', 'Z'));
+    _mm_store_si128(at,
+                    _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32))));
+  }
+}
+#else
+Kinds classify(const Text& text) {
+  Kinds kinds;
+  for (int c = 0; c < kTextSize; ++c) {
+    const unsigned char ch = text[c];
+    kinds.capital.set(c, ch >= 'A' && ch <= 'Z');
+    kinds.small.set(c, ch >= 'a' && ch <= 'z');
+    kinds.letter.set(c, ch >= 'A');
+    kinds.stop.set(c, ch == '.');
+  }
+  return kinds;
+}
+
+Columns form_candidates(const Text& text) {
+  Columns candidates;
+  for (int c = 0; c + 1 < kTextSize; ++c) {
+    candidates.set(
+        c, may_begin_form(text[c]) && may_follow_form_start(text[c + 1]));
+  }
+  return candidates;
+}
+
+void lower_capitals(Text& text, int from, int to) {
   for (int c = from; c <= to; ++c) {
-    const bool before = !code_from_capital_a_up(text[c - 1]);
-    if (before && two_letter_symbol(text[c], text[c + 1]) &&
+    if (text[c] >= 'A' && text[c] <= 'Z')
+      text[c] = static_cast<unsigned char>(text[c] + 32);
+  }
+}
+#endif
+
+// Lowering. The state is 1 after a full stop that follows a letter-like code
+// (and at the start of a keyword record's text, or when the caller passes
+// 1); the first capital from there on keeps its case and clears it. So the
+// kept capitals are the first capital at or after each such column, and
+// every other capital of the range is lowered. Gives the capitals kept.
+Columns lower(Text& text, const Kinds& kinds, int first, int last,
+              std::int32_t& case_state, bool keyword_record) {
+  const int from = first < 1 ? 1 : first;
+  const int to = last > kColumns ? kColumns : last;
+  const Columns range = Columns::range(from, to);
+  const Columns capitals = kinds.capital & range;
+  const Columns stops = kinds.stop & kinds.letter.next_column() & range;
+  // The keyword record's rule holds even for a range outside the columns.
+  const bool at_start = case_state == 1 || (first <= last && keyword_record);
+
+  Columns kept;
+  int set_at = -1;  // the last column that set the state
+  auto keep_from = [&](int c) {
+    const int capital = capitals.next(c);
+    if (capital < 128) kept.set(capital, true);
+    set_at = c;
+  };
+  if (at_start) keep_from(from);
+  for (int c = stops.next(0); c < 128; c = stops.next(c + 1)) keep_from(c);
+
+  if (!capitals.empty()) lower_capitals(text, from, to);
+  for (int c = kept.next(0); c < 128; c = kept.next(c + 1)) {
+    text[c] = static_cast<unsigned char>(text[c] - 32);
+  }
+  // A state is cleared only where it was 1, so any other value the caller
+  // passed stays when nothing set it.
+  if (set_at >= 0) case_state = capitals.last() >= set_at ? 0 : 1;
+  return kept;
+}
+
+// Element symbols. An after test on a column past last is not made. They
+// start only after a non-letter, at a lower-case letter; a raise keeps every
+// letter-like code one and makes no later column lower case, so the start
+// columns are found once.
+void raise_elements(Text& text, Columns starts, int to, int last) {
+  for (int c = starts.next(0); c <= to; c = starts.next(c + 1)) {
+    if (two_letter_symbol(text[c], text[c + 1]) &&
         (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
       text[c] = static_cast<unsigned char>(text[c] - 32);
       if (text[c] == 'E' && text[c + 1] == 'v') {
@@ -140,21 +420,112 @@ void raise_elements(Text& text, int from, int to, int last) {
         text[c] = 'm';
       }
     }
-    if (before && kElements.one[text[c]] &&
+    if (kElements.one[text[c]] &&
         (c + 1 > last || !code_from_capital_a_up(text[c + 1]))) {
       text[c] = static_cast<unsigned char>(text[c] - 32);
     }
   }
 }
 
+// The form tables, in the order of their steps; bit k of a start mask
+// stands for step k.
+enum FormStep : unsigned { kThree = 0, kFour, kFive, kSix };
+
+/// For every pair of characters, the form steps with an old form that
+/// begins with it. The characters that begin or follow the start of an old
+/// form get a class of their own, all others class 0, which begins none.
+struct PairStarts {
+  std::array<std::uint8_t, 256> kind{};
+  std::array<std::array<std::uint8_t, 64>, 64> steps{};  // [kind][kind]
+  int kinds = 1;
+};
+
+template <std::size_t N>
+constexpr void add_pairs(PairStarts& starts,
+                         const std::array<FormPair, N>& table, unsigned step) {
+  for (const FormPair& pair : table) {
+    std::uint8_t both[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const auto ch = static_cast<unsigned char>(pair.old_form[i]);
+      if (starts.kind[ch] == 0) {
+        starts.kind[ch] = static_cast<std::uint8_t>(starts.kinds++);
+      }
+      both[i] = starts.kind[ch];
+    }
+    starts.steps[both[0]][both[1]] |= static_cast<std::uint8_t>(1U << step);
+  }
+}
+
+constexpr PairStarts make_pair_starts() {
+  PairStarts starts;
+  add_pairs(starts, FORM_THREE, kThree);
+  add_pairs(starts, FORM_FOUR, kFour);
+  add_pairs(starts, FORM_FIVE, kFive);
+  add_pairs(starts, FORM_SIX, kSix);
+  return starts;
+}
+
+constexpr PairStarts kPairStarts = make_pair_starts();
+static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
+
+/// The start columns of the form steps, kept up to date as replacements
+/// change the text: a column can start a form only where its character and
+/// the next one begin an old form of that step.
+class FormStarts {
+ public:
+  FormStarts(const Text& text, int from, int to)
+      : text_(text), from_(from), to_(to) {
+    const Columns candidates = form_candidates(text) & Columns::range(from, to);
+    for (int c = candidates.next(0); c < 128; c = candidates.next(c + 1)) {
+      const std::uint8_t steps = steps_at(c);
+      steps_[static_cast<std::size_t>(c)] = steps;
+      any_.set(c, steps != 0);
+    }
+  }
+
+  int to() const { return to_; }
+
+  /// The first start column from `c` on for `step`, or past to().
+  int next(int c, unsigned step) const {
+    for (c = any_.next(c); c <= to_; c = any_.next(c + 1)) {
+      if ((steps_[static_cast<std::size_t>(c)] >> step & 1U) != 0) return c;
+    }
+    return to_ + 1;
+  }
+
+  /// After columns `c` to `c` + width - 1 were rewritten: the start columns
+  /// whose pairs they hold.
+  void rewritten(int c, int width) {
+    const int low = c - 1 < from_ ? from_ : c - 1;
+    const int high = c + width - 1 > to_ ? to_ : c + width - 1;
+    for (int s = low; s <= high; ++s) {
+      const std::uint8_t steps = steps_at(s);
+      steps_[static_cast<std::size_t>(s)] = steps;
+      any_.set(s, steps != 0);
+    }
+  }
+
+ private:
+  std::uint8_t steps_at(int c) const {
+    return kPairStarts
+        .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
+  }
+
+  const Text& text_;
+  int from_;
+  int to_;
+  Columns any_;
+  std::array<std::uint8_t, 128> steps_;  // read only where any_ holds
+};
+
 // The forms, one table of width W each: at each start column the
 // entries in index order, each on the text as the ones before it left it.
 template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
-                   const FormFilter& filter, bool neighbour_tests, int from,
-                   int to, int last) {
-  for (int c = from; c <= to; ++c) {
-    if (!filter.second[text[c + 1]]) continue;
+                   const FormFilter& filter, bool neighbour_tests,
+                   FormStarts& starts, unsigned step, int from, int last) {
+  for (int c = starts.next(from, step); c <= starts.to();
+       c = starts.next(c + 1, step)) {
     for (std::size_t k = filter.first_entry[text[c]]; k < N; ++k) {
       if (std::memcmp(&text[c], table[k].old_form.data(), W) != 0) continue;
       if (neighbour_tests &&
@@ -163,6 +534,7 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
         continue;
       }
       std::memcpy(&text[c], table[k].new_form.data(), W);
+      starts.rewritten(c, W);
     }
   }
 }
@@ -171,12 +543,14 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
 
 void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
                 bool author_mode, int text_end) {
-  Text columns{};
+  Text columns;
   std::memcpy(&columns[1], text.data(), kColumns);
 
   const bool keyword_record =
       text.column(1) != ' ' && !text.columns_equal(1, "AUTHOR");
-  lower(columns, first, last, case_state, keyword_record);
+  const Kinds kinds = classify(columns);
+  const Columns kept =
+      lower(columns, kinds, first, last, case_state, keyword_record);
 
   if (!author_mode) {
     // Start columns from first-1, so that a form can match with its leading
@@ -184,18 +558,38 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // left in the buffer.
     const int from = first - 1 < 1 ? 1 : first - 1;
     const int to = last > kColumns ? kColumns : last;
-    raise_elements(columns, from, to, last);
+    const Columns lowered =
+        kinds.capital & Columns::range(first < 1 ? 1 : first, to) & ~kept;
+    raise_elements(columns,
+                   ~kinds.letter.next_column() & (kinds.small | lowered) &
+                       Columns::range(from, to),
+                   to, last);
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
     }
-    replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, from, to, last);
-    replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, from, to, last);
-    replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, from, to, last);
-    replace_forms<6>(columns, FORM_SIX, kSixFilter, true, from, to, last);
+    // One scan finds the columns where a form can start; each step tries
+    // its table there only, and a replacement updates the columns it wrote.
+    FormStarts starts(columns, from, to);
+    replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, starts, kThree,
+                     from, last);
+    replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, starts, kFour,
+                     from, last);
+    replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, starts, kFive,
+                     from, last);
+    replace_forms<6>(columns, FORM_SIX, kSixFilter, true, starts, kSix, from,
+                     last);
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
-  mend_capitals(text, first, last, author_mode, text_end);
+  if (!author_mode) {
+    // The mends begin at the first letter of a word. No step turns a letter
+    // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
+    // into another code, so the words are where they were before lowering.
+    const Columns words =
+        ~kinds.letter.next_column() & (kinds.capital | kinds.small);
+    const std::uint64_t starts[2] = {words.low, words.high};
+    mend_capitals_at(text, first, last, text_end, starts);
+  }
 }
 
 }  // namespace exfor

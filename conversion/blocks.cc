@@ -4,6 +4,7 @@
 #include "conversion/blocks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "case_conversion/mends.h"
 #include "case_conversion/scanners.h"
@@ -40,6 +41,17 @@ void convert_case(PassContext& pass, int first, int last, int text_end) {
   }
 }
 
+/// Writes the words that widening a year moved out of the record just
+/// written as the continuation record after it. They are not converted
+/// again, nor echoed: only records read are.
+void write_moved_words(PassContext& pass) {
+  if (pass.moved_words.empty()) return;
+  std::string line(11, ' ');
+  line += pass.moved_words;
+  pass.moved_words.clear();
+  write_added_line(pass.state.book, pass.output, line);
+}
+
 /// The steps that every block runs for its keyword record and each
 /// continuation record: convert, write, read the next record, and go on while
 /// that one is a continuation record. `echo` shows each record read.
@@ -55,6 +67,7 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
     convert_text_columns(state.RECORD, convert);
     pass.keep_case = false;
     write_record(pass);
+    write_moved_words(pass);
     if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
       return BlockEnd::end_of_input;
     }
@@ -107,6 +120,60 @@ void insert_century(Record& record, int year_column, int last_column) {
   record.set_column(year_column, '1');
   record.set_column(year_column + 1, '9');
   record.set_length(new_length);
+}
+
+namespace {
+
+/// The last column up to `last` that is not blank, or 0.
+int last_non_blank(const Record& record, int last) {
+  while (last >= 1 && record.column(last) == ' ') --last;
+  return last;
+}
+
+}  // namespace
+
+void widen_year(Record& record, int year_column, int close, int last_column,
+                std::string& moved) {
+  moved.clear();
+  const int length = record.RECORD_LEN();
+  if (year_column < 1 || year_column > length ||
+      record.columns_equal(year_column, "19") ||
+      record.columns_equal(year_column, "20")) {
+    return;
+  }
+  // The widened text: "19" in the year's columns, then the record from the
+  // year on, two columns to the right.
+  const auto widened = [&](int c) {
+    if (c < year_column) return record.column(c);
+    if (c <= year_column + 1) return c == year_column ? '1' : '9';
+    return record.column(c - 2);
+  };
+  const int end = last_non_blank(record, length);
+  const int widened_end = end >= year_column ? end + 2 : year_column + 1;
+  if (widened_end <= kTextEnd) {
+    insert_century(record, year_column, last_column);
+    return;
+  }
+  // The split blank lies behind the code, and so behind the year.
+  if (close <= 0) return;
+  const int code_end =
+      std::max(close >= year_column ? close + 2 : close, year_column + 1);
+  int blank = std::min(kTextEnd + 1, widened_end);
+  while (blank > code_end && widened(blank) != ' ') --blank;
+  if (blank <= code_end) return;
+  int first = blank + 1;
+  while (widened(first) == ' ') ++first;
+  for (int c = first; c <= widened_end; ++c) moved += widened(c);
+  int kept = blank - 1;
+  while (widened(kept) == ' ') --kept;
+  for (int c = kept; c >= year_column + 2; --c) {
+    record.set_column(c, record.column(c - 2));
+  }
+  record.set_column(year_column, '1');
+  record.set_column(year_column + 1, '9');
+  // Before an identification the columns up to 66 are written too.
+  for (int c = kept + 1; c <= length; ++c) record.set_column(c, ' ');
+  record.set_length(kept);
 }
 
 /// Replaces a SUBENT record by a new, dated one and copies the record after
@@ -237,7 +304,7 @@ BlockEnd run_reference_block(PassContext& pass) {
     const int close = convert_after_code(pass, record, text_end);
     if (close == 0) return;
     const int year_column = exp_year ? 13 : NUMB_SYMB(record, 13, close, ',');
-    insert_century(record, year_column, text_end);
+    widen_year(record, year_column, close, text_end, pass.moved_words);
   });
 }
 
@@ -258,7 +325,7 @@ BlockEnd run_history_block(PassContext& pass) {
         if (close > 0 && close < length)
           convert_case(pass, close, length, text_end);
         initials.keep(record);
-        insert_century(record, 13, text_end);
+        widen_year(record, 13, close, text_end, pass.moved_words);
       });
   // Every HISTORY block of the first subentry gets its own stamp right after
   // it, so two blocks there get two; a block that the end of the input cuts

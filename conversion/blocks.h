@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "conversion/pass_state.h"
 #include "record_io/record.h"
@@ -56,5 +57,14 @@ void write_record(PassContext& pass);
 /// anything else leaves the record as it was.
 void insert_century(Record& record, int year_column,
                     int last_column = Record::kColumns);
+
+/// Widens the year like insert_century, but the text of a record ends at
+/// column 66 whatever its limit: when the widened text would pass it, the
+/// record keeps the text before the last blank that follows the code (which
+/// closes in column `close`, 0 when it does not) and lies at or before
+/// column 67, and the words after that blank go to `moved`. Without such a
+/// blank the year stays as read. `moved` is empty when nothing moves.
+void widen_year(Record& record, int year_column, int close, int last_column,
+                std::string& moved);
 
 }  // namespace exfor

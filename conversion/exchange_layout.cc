@@ -158,8 +158,14 @@ void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
 
 void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
                  const FieldValues& values) {
+  if (kind == NewRecord::new_history) book.history_added = true;
+  write_added_line(book, output, lay_out_fields(kind, values));
+}
+
+void write_added_line(OutputBook& book, OutputFile& output,
+                      std::string_view line) {
   Record record;
-  record.load(lay_out_fields(kind, values));
+  record.load(line);
   const std::int64_t before = sequence_in(last_identification(book));
   if (before >= 0 && before < kLastSequence) {
     // Columns 67 to 74 of the record before, the next number, no flag.
@@ -169,7 +175,6 @@ void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
     put_digits(record, kSequenceColumn, kSequenceWidth, before + 1);
   }
   if (book.added < std::numeric_limits<std::int32_t>::max()) ++book.added;
-  if (kind == NewRecord::new_history) book.history_added = true;
   if (book.bib_pending) {
     // The BIB record as it must read with the records added so far.
     Record bib = book.bib;

@@ -75,6 +75,10 @@ void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
 /// corrects the subentry's BIB record to count it.
 void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
                  const FieldValues& values);
+/// The same for a record of the text `line` that the pass makes itself (the
+/// words a widened year pushed out of a record, as a continuation record).
+void write_added_line(OutputBook& book, OutputFile& output,
+                      std::string_view line);
 
 /// The subentry number of the new SUBENT record replacing `replaced`: its own
 /// three digits in columns 20 to 22 when they pass the number written last,

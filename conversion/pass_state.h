@@ -49,6 +49,9 @@ struct PassContext {
   /// hand none of it to the case engine (see is_mixed_case_text).
   bool keep_case = false;
   std::int64_t kept_records = 0;  // records of the run kept so
+  // The words that widening a year pushed out of the record in hand, written
+  // after it as an added continuation record; empty when none were.
+  std::string moved_words{};
 };
 
 /// What a finished run saw, for the warnings and notices of its caller.

@@ -5,6 +5,12 @@
 #include <cstring>
 #include <limits>
 
+#if (defined(__SSE2__) || defined(_M_X64)) && \
+    !defined(CHANGE_CASE_PORTABLE_ENGINE)
+#include <emmintrin.h>
+#define CHANGE_CASE_SSE2 1
+#endif
+
 namespace exfor {
 namespace {
 
@@ -27,7 +33,35 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, Mode mode)
-    : source_(source), buffer_(new char[kBufferSize]), mode_(mode) {}
+    // Zeroed, so that a search past the bytes read loads no unset memory.
+    : source_(source),
+      buffer_(new char[kBufferSize + kWindow]()),
+      mode_(mode) {}
+
+const char* LineReader::search_feed(std::size_t from) {
+  if (from >= end_) return nullptr;
+#if defined(CHANGE_CASE_SSE2)
+  std::uint64_t feeds = 0;
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (std::size_t i = 0; i < kWindow; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(buffer_.get() + from + i));
+    feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
+             << i;
+  }
+  if (end_ - from < kWindow) {
+    feeds &= (std::uint64_t{1} << (end_ - from)) - 1;  // bytes not read
+  }
+  window_ = from;
+  feeds_ = feeds;
+  if (feeds != 0) return buffer_.get() + from + lowest_bit(feeds);
+  if (end_ - from <= kWindow) return nullptr;
+  from += kWindow;  // a long line: the library search goes on
+#endif
+  return static_cast<const char*>(
+      std::memchr(buffer_.get() + from, '\n', end_ - from));
+}
 
 LineReader::Result LineReader::next_slowly(std::string_view& line,
                                            std::size_t limit) {
@@ -78,6 +112,7 @@ LineReader::Result LineReader::read_line(std::string_view& line,
     // No line end in the buffer: keep the start of the line and refill.
     append_capped(long_line_, start, end_ - begin_, cap);
     begin_ = end_ = 0;
+    new_buffer();
     if (mode_ == Mode::console && long_line_.size() >= cap) {
       line_number_ += 1;
       finished_ = true;  // nothing more is read

@@ -42,11 +42,10 @@ class LineReader {
   /// in `line`, when that line lies whole in the buffer, has at most `limit`
   /// characters and is not the end-of-file mark. Every other case is left to
   /// next(). The line is not taken yet.
-  bool peek_buffered(std::string_view& line, std::size_t limit) const {
+  bool peek_buffered(std::string_view& line, std::size_t limit) {
     if (finished_) return false;
     const char* start = buffer_.get() + begin_;
-    const auto* feed =
-        static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    const char* feed = next_feed();
     if (feed == nullptr) return false;
     auto size = static_cast<std::size_t>(feed - start);
     if (size > 0 && feed[-1] == '\r') --size;
@@ -73,6 +72,36 @@ class LineReader {
     return line.size() == 1 && line.front() == kEndOfFileMark;
   }
 
+  /// Bytes past the end of the buffer that a search may load (and ignore).
+  static constexpr std::size_t kWindow = 64;
+
+  /// The first line feed from begin_ on in the buffer, or nullptr. Short
+  /// lines are the rule: one search marks every line feed of the next
+  /// kWindow bytes, so that several lines cost one search.
+  const char* next_feed() {
+    const std::size_t at = begin_;
+    if (at >= window_ && at < window_ + kWindow) {
+      const std::uint64_t rest = feeds_ >> (at - window_);
+      if (rest != 0) return buffer_.get() + at + lowest_bit(rest);
+      if (window_ + kWindow >= end_) return nullptr;
+      return search_feed(window_ + kWindow);
+    }
+    return search_feed(at);
+  }
+  const char* search_feed(std::size_t from);
+  static int lowest_bit(std::uint64_t word) {
+#if defined(__GNUC__)
+    return __builtin_ctzll(word);
+#else
+    int n = 0;
+    for (; (word & 1) == 0; word >>= 1) ++n;
+    return n;
+#endif
+  }
+  /// Forgets the marked line feeds when the buffer is filled anew.
+  void new_buffer() { window_ = kNoWindow; }
+  static constexpr std::size_t kNoWindow = ~std::size_t{0} - kWindow;
+
   Result next_slowly(std::string_view& line, std::size_t limit);
   Result read_line(std::string_view& line, std::size_t limit);
 
@@ -81,6 +110,9 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // one past the last byte read into buffer_
   std::string long_line_;  // a line that spans refills of the buffer
+  // The line feeds at window_ to window_ + kWindow - 1, one bit each.
+  std::size_t window_ = kNoWindow;
+  std::uint64_t feeds_ = 0;
   std::int64_t line_number_ = 0;
   bool finished_ = false;
   Mode mode_;

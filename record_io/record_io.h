@@ -33,30 +33,40 @@ inline void WRITE_RECORD(OutputFile& output, const Record& record) {
   output.write_line(record.text());
 }
 
-/// The shortest record that copy_plain_records moves: one whose columns 1 to
-/// 6 are its own.
-inline constexpr std::size_t kPlainMinimum = 6;
+/// How many leading columns copy_plain_records hands to `plain`.
+inline constexpr std::size_t kPlainColumns = 6;
 
 /// Copies records from `input` to `output` unchanged, leaving `record` as
 /// reading each with READ_RECORD would, while the next one is a whole line
-/// in the read buffer of kPlainMinimum to 80 characters for which
-/// `plain(line)` holds. Gives the count of records copied; the record that
-/// stopped the copy is left unread for READ_RECORD.
+/// in the read buffer of at most 80 characters for which `plain(columns)`
+/// holds. `columns` is the line itself when it has kPlainColumns characters
+/// or more; for a shorter one (a short data row, an empty line) it is
+/// columns 1 to kPlainColumns of the buffer after its read, which keep what
+/// earlier records left behind it, as the keyword tests see them. Gives the
+/// count of records copied; the record that stopped the copy is left unread
+/// for READ_RECORD.
 template <typename Plain>
 std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
                                 Record& record, Plain plain) {
   // One loop, no call per record but the line search and the output copy.
-  // Shorter records stop it: tests of columns 1 to 6 would read columns
-  // that earlier records left behind them.
   LineReader& lines = input.lines();
   std::int64_t count = 0;
   std::string_view line;
+  // Columns 1 to kPlainColumns of the buffer as the reads so far left them.
+  char head[kPlainColumns];
+  record.all_columns().copy(head, kPlainColumns);
   // A record is loaded into the buffer only when the next one is shorter:
   // one at least as long would overwrite all of it. The lines stay valid
   // while no read refills the reader's buffer.
   std::string_view unloaded;
-  while (lines.peek_buffered(line, Record::kColumns) &&
-         line.size() >= kPlainMinimum && plain(line)) {
+  while (lines.peek_buffered(line, Record::kColumns)) {
+    std::string_view columns = line;
+    if (line.size() < kPlainColumns) {
+      line.copy(head, line.size());
+      columns = std::string_view(head, kPlainColumns);
+    }
+    if (!plain(columns)) break;
+    if (line.size() >= kPlainColumns) line.copy(head, kPlainColumns);
     if (line.size() < unloaded.size()) record.load(unloaded);
     unloaded = line;
     output.write_line(line);

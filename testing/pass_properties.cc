@@ -239,6 +239,8 @@ bool converted_text(std::string_view in, std::string_view out,
 bool converted_from(std::string_view in, std::string_view out) {
   if (copied_from(in, out)) return true;
   if (!has_identification(in)) {
+    // Widening never pushes text into the identification columns.
+    if (has_identification(out)) return false;
     return converted_text(in, out, kColumns) ||
            converted_text(masked(in), masked(out), kColumns);
   }
@@ -249,6 +251,52 @@ bool converted_from(std::string_view in, std::string_view out) {
   std::string in_text = masked(in).substr(0, kTextEnd);
   std::string out_text = masked(out).substr(0, kTextEnd);
   return converted_text(in_text, out_text, kTextEnd);
+}
+
+// True when `out`, followed by `next`, is `in` converted with a year widened
+// whose text would pass column 66, split there: `out` keeps the text before
+// the last blank at or before column 67 (its trailing blanks cut), and
+// `next`, a record added after it, holds the words after that blank from
+// column 12 on. Neither takes text past column 66 from the record.
+bool split_from(std::string_view in, std::string_view out,
+                std::string_view next) {
+  const bool identified = has_identification(in);
+  if (identified) {
+    if (out.size() != in.size() ||
+        masked(in).substr(kTextEnd) != masked(out).substr(kTextEnd)) {
+      return false;
+    }
+    in = in.substr(0, kTextEnd);
+  } else if (has_identification(out) || has_identification(next)) {
+    return false;
+  }
+  const std::string_view kept = text_part(out);
+  const std::string_view moved_line = text_part(next);
+  const std::string_view indent = "           ";
+  if (kept.empty() || kept.back() == ' ' || kept.size() > kTextEnd ||
+      moved_line.size() <= indent.size() ||
+      moved_line.substr(0, indent.size()) != indent ||
+      moved_line[indent.size()] == ' ' || moved_line.back() == ' ') {
+    return false;
+  }
+  const std::string_view words = moved_line.substr(indent.size());
+  // The blank the record was split at stands in column kept + gap.
+  for (std::size_t gap = 1; kept.size() + gap <= kTextEnd + 1; ++gap) {
+    const std::size_t end = kept.size() + gap + words.size();
+    if (end > in.size() + 2) break;
+    if (end <= kTextEnd) continue;  // it would have fitted: no split
+    bool last_blank = true;  // no blank of the words lies at or before 67
+    for (std::size_t k = 0; k < words.size() && last_blank; ++k) {
+      last_blank = words[k] != ' ' || kept.size() + gap + 1 + k > kTextEnd + 1;
+    }
+    if (!last_blank) continue;
+    std::string widened(kept);
+    widened.append(gap, ' ');
+    widened.append(words);
+    widened.resize(in.size() + 2, ' ');
+    if (converted_text(in, widened, kColumns)) return true;
+  }
+  return false;
 }
 
 // The 80-column buffer as far as it can be known from the input alone.
@@ -360,6 +408,9 @@ std::string check_alignment(const std::vector<std::string_view>& in,
       } else {
         if (j < out.size() && converted_from(in[i], out[j]))
           next.push_back(j + 1);
+        if (j + 1 < out.size() && split_from(in[i], out[j], out[j + 1])) {
+          next.push_back(j + 2);
+        }
         if (fact.may_be_subent) next.push_back(j);
       }
     }
@@ -370,10 +421,15 @@ std::string check_alignment(const std::vector<std::string_view>& in,
                          : fact.after_subent     ? " (copied after SUBENT)"
                          : fact.copy != Copy::no ? " (copied after ENDBIB)"
                                                  : "";
+      const char* past_text_end = j < out.size() &&
+                                          !has_identification(in[i]) &&
+                                          has_identification(out[j])
+                                      ? " (text past column 66)"
+                                      : "";
       return std::string("input line ") + std::to_string(i + 1) + " " +
              shown(in[i]) + role + " has no output line; output line " +
              std::to_string(j + 1) + " is " +
-             (j < out.size() ? shown(out[j]) : "missing");
+             (j < out.size() ? shown(out[j]) : "missing") + past_text_end;
     }
     reach.swap(next);
   }

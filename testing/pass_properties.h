@@ -22,7 +22,10 @@ namespace exfor::testing {
 /// - the output lines are the input lines in order, each converted (its
 ///   letters in either case, "19" inserted once, "et.Al." made "et al.") or
 ///   dropped where the record may be an old ENTRY or SUBENT, with new ENTRY,
-///   SUBENT, HISTORY, stamp and ENDENTRY records between them;
+///   SUBENT, HISTORY, stamp and ENDENTRY records between them; a record
+///   whose widened text would pass column 66 may be split at a blank, the
+///   words after it in a continuation record added right after it;
+/// - a record without identification gets no text past column 66;
 /// - from a record that surely reaches the ENDBIB step up to the next record
 ///   that reads "SUBENT", every record comes out unchanged and nothing new
 ///   stands between them;

@@ -308,6 +308,52 @@ TEST(PassBlocksTest, CenturyInsertionStaysWithinTheRecordAnd80Columns) {
   });
 }
 
+// The text of every record ends at column 66: when the widened text would
+// pass it, the words after the last blank behind the code that lies at or
+// before column 67 go to a continuation record of their own.
+TEST(PassBlocksTest, WidenedTextPastColumn66GoesToAContinuationRecord) {
+  expect_pass_output_after_entry({
+      {"REFERENCE of 66 columns with free text after the code",
+       {"REFERENCE  (J,PR,104,1,56) SEE ALSO THE DATA OF THE EARLIER REPORT"},
+       {"REFERENCE  (J,PR,104,1,1956) See also the data of the earlier",
+        "           report"}},
+      {"HISTORY date with text after it",
+       {"HISTORY    (770915C) COMPILED FROM THE AUTHORS TABLES BY THE CENTR"},
+       {"HISTORY    (19770915C) Compiled from the authors tables by the",
+        "           centr"}},
+      {"EXP-YEAR",
+       {"EXP-YEAR   (56,57) THE SAMPLE WAS MEASURED IN TWO RUNS OF SIX DAYS"},
+       {"EXP-YEAR   (1956,57) The sample was measured in two runs of six",
+        "           days"}},
+      // Blanks between the kept text and the moved words are cut at both
+      // ends; a blank in column 67 of the widened text splits there.
+      {"several blanks at the split; a blank in column 67",
+       {"REFERENCE  (J,PR,104,1,56) SEE ALSO THE DATA OF THE         REPORT",
+        "REFERENCE  (J,PR,104,1,56) SEE ALSO THE DATA OF THE EARLIER ABCD X"},
+       {"REFERENCE  (J,PR,104,1,1956) See also the data of the",
+        "           report",
+        "REFERENCE  (J,PR,104,1,1956) See also the data of the earlier abcd",
+        "           x"}},
+      {"a code reaching column 66 keeps its year",
+       {"REFERENCE  (R,XYZ-12345-AB-CDEFG,1234,5678,9012,3456,7890,1234,56)"},
+       {"REFERENCE  (R,XYZ-12345-AB-CDEFG,1234,5678,9012,3456,7890,1234,56)"}},
+      {"a word joined to the code keeps the year",
+       {"REFERENCE  (J,PR,104,1,56),SEE-ALSO-THE-DATA-OF-THE-EARLIER-REPORT"},
+       {"REFERENCE  (J,PR,104,1,56),See-also-the-data-of-the-earlier-report"}},
+      {"only blanks pushed past column 66",
+       {"REFERENCE  (J,PR,104,1,56) SEE ALSO THE DATA OF THE EARLIER REPT  "},
+       {"REFERENCE  (J,PR,104,1,1956) See also the data of the earlier "
+        "rept  "}},
+      // The moved words are written as converted, not taken as a record of
+      // the block again.
+      {"moved words holding a year of their own",
+       {"REFERENCE  (J,PR,104,1,56) SEE ALSO ALPHA AND BETA (J,PR,105,2,57)",
+        "           (J,PR,106,3,58)"},
+       {"REFERENCE  (J,PR,104,1,1956) See also alpha and beta",
+        "           (j,Pr,105,2,57)", "           (J,PR,106,3,1958)"}},
+  });
+}
+
 struct StampCase {
   std::string_view name;
   std::vector<std::string_view> input;

@@ -112,9 +112,13 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
       {"a year is widened inside column 66",
        {id("REFERENCE  (J,PR,1,1,56)", 4)},
        {kEntry, id("REFERENCE  (J,PR,1,1,1956)", 4), "ENDENTRY"}},
-      {"and refused when column 66 is not blank",
+      {"and the words it would push past column 66 moved on",
        {id("REFERENCE  (J,PR,1,1,56)" + std::string(41, ' ') + "X", 4)},
-       {kEntry, id("REFERENCE  (J,PR,1,1,56)" + std::string(41, ' ') + "X", 4),
+       {kEntry, id("REFERENCE  (J,PR,1,1,1956)", 4), id("           X", 5),
+        "ENDENTRY"}},
+      {"or refused when no blank follows the code",
+       {id("REFERENCE  (J,PR,1,1,56)" + std::string(42, '7'), 4)},
+       {kEntry, id("REFERENCE  (J,PR,1,1,56)" + std::string(42, '7'), 4),
         "ENDENTRY"}},
       // Column 67 counts as a blank: MEV ending in column 66 is a unit.
       {"a neighbour test does not look into the identification",
@@ -149,6 +153,35 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
        {"SUBENT", "BIB", id("HISTORY    (870101C)", 99999), "ENDBIB"},
        {kEntry, kSubent1, "BIB", id("HISTORY    (19870101C)", 99999),
         kStampLine, "ENDBIB", "ENDENTRY"}},
+  });
+}
+
+// The continuation record that takes the words a widened year pushes past
+// column 66 is an added record, as the stamp is.
+TEST(PassLayoutTest, WordsMovedByAWidenedYearAreAnAddedRecord) {
+  const std::string reference =
+      "REFERENCE  (J,PR,104,1,56) SEE ALSO THE DATA OF THE EARLIER REPORT";
+  const std::string kept =
+      "REFERENCE  (J,PR,104,1,1956) See also the data of the earlier";
+  const std::string moved = "           report";
+  expect_pass_output({
+      {"counts grow by one for it; the stamp follows the moved words",
+       {"SUBENT", "BIB                  2          2", reference,
+        "HISTORY    (770915C) COMPILED FROM THE AUTHORS TABLES BY THE CENTR",
+        "ENDBIB               2", "NODATA", "ENDSUBENT            5"},
+       {kEntry, kSubent1, "BIB                  2          5", kept, moved,
+        "HISTORY    (19770915C) Compiled from the authors tables by the",
+        "           centr", kStampLine, "ENDBIB               5", "NODATA",
+        "ENDSUBENT            8", "ENDENTRY"}},
+      {"exchange layout: the identification before it, numbered on",
+       {id("SUBENT        12345001   19870101", 1),
+        id("BIB                  1          1", 2), id(reference, 3),
+        id("ENDBIB               1", 4), id("NODATA", 5),
+        id("ENDSUBENT            4", 99999)},
+       {kEntry, id(kSubent1, 1), id("BIB                  2          3", 2),
+        id(kept, 3), id(moved, 4), id(kHistoryLine, 5),
+        id("ENDBIB               3", 6), id("NODATA", 7),
+        id("ENDSUBENT            6", 99999), "ENDENTRY"}},
   });
 }
 
