@@ -12,8 +12,8 @@
 
 #include "case_conversion/word_forms.h"
 #include "conversion/pass_events.h"
+#include "platform/date.h"
 #include "record_io/failure.h"
-#include "record_io/platform.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {

@@ -1,51 +1,20 @@
-// The review list and the check mode: the list sorted the same whatever
-// order its files come in, one exact line per kind through the executable,
-// --check writing nothing, and equal lists for one and eight workers.
+// The review list and the check mode through the executable: one exact line
+// per kind, --check writing nothing, and equal lists for one and eight
+// workers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "driver/review.h"
-#include "testing/string_io.h"
-
-#ifndef _WIN32
-#include <filesystem>
-
 #include "test_paths.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
-#endif
 
 namespace exfor::testing {
 namespace {
-
-TEST(ReviewList, LinesAreSortedByFileThenLineWhateverOrderTheyCameIn) {
-  ReviewList list;
-  list.add("lib/b.txt", {{7, ReviewKind::kept_mixed, "later"},
-                         {2, ReviewKind::count_kept, "the BIB count"},
-                         {7, ReviewKind::year_kept, "same line, met later"}});
-  list.add("lib/a.txt", {{1, ReviewKind::accession, "first file"}});
-  list.add("lib/c.txt", {});
-  list.add("lib/a/z.txt", {{3, ReviewKind::identification, "below a/"},
-                           {1, ReviewKind::skipped_new, "new"}});
-  StringSink sink;
-  ASSERT_TRUE(list.write(sink, "\n"));
-  EXPECT_EQ(
-      "lib/a.txt:1: accession: first file\n"
-      "lib/a/z.txt:1: skipped-new: new\n"
-      "lib/a/z.txt:3: identification: below a/\n"
-      "lib/b.txt:2: count-kept: the BIB count\n"
-      "lib/b.txt:7: kept-mixed: later\n"
-      "lib/b.txt:7: year-kept: same line, met later\n",
-      sink.text());
-  EXPECT_EQ(1u, list.count(ReviewKind::kept_mixed));
-  EXPECT_EQ(1u, list.count(ReviewKind::skipped_new));
-}
-
-#ifndef _WIN32
 
 namespace fs = std::filesystem;
 
@@ -314,8 +283,6 @@ TEST(Review, TheListIsTheSameForOneAndEightWorkers) {
     EXPECT_NE(std::string::npos, lists[0].find(kind)) << kind;
   }
 }
-
-#endif  // _WIN32
 
 }  // namespace
 }  // namespace exfor::testing

@@ -1,0 +1,84 @@
+// Opening the input, checking the output name and creating the output.
+#include "record_io/conversion_files.h"
+
+#include <utility>
+
+#include "record_io/failure.h"
+#include "record_io/naming.h"
+
+namespace exfor {
+
+void check_output_name(const std::string& output_name, const PathInfo& there) {
+  // A link to a folder counts as the folder: replacing the link would look
+  // to the user as if the folder had gone.
+  if (there.leads_to_folder()) {
+    throw Failure(FailureKind::open_failed, output_name,
+                  "cannot create the output file, its name is taken by a "
+                  "folder");
+  }
+  // A link to anything is replaced; a device or FIFO itself is not.
+  if (!there.link && there.kind == PathKind::other) {
+    throw Failure(FailureKind::open_failed, output_name,
+                  "cannot create the output file, its name is taken by "
+                  "something that is not a file");
+  }
+}
+
+void check_output_name(FileStore& files, const std::string& output_name) {
+  check_output_name(output_name, files.inspect(output_name));
+}
+
+std::string required_acc_num(const std::string& input_name, PathStyle style) {
+  std::string ACC_NUM = acc_num_of(input_name, style);
+  if (ACC_NUM.empty()) {
+    throw Failure(FailureKind::bad_name, input_name,
+                  "fewer than five characters stand before the first \".\" "
+                  "of the file name");
+  }
+  return ACC_NUM;
+}
+
+Failure input_open_failure(const std::string& input_name,
+                           const std::string& reason) {
+  return Failure(FailureKind::open_failed, input_name,
+                 with_reason("cannot open the input file", reason));
+}
+
+std::unique_ptr<ByteSource> open_input(FileStore& files,
+                                       const std::string& input_name) {
+  std::string reason;
+  std::unique_ptr<ByteSource> source = files.open_existing(input_name, reason);
+  if (!source) {
+    throw input_open_failure(input_name, reason);
+  }
+  return source;
+}
+
+void check_output(FileStore& files, const std::string& input_name,
+                  const std::string& output_name) {
+  const PathInfo there = files.inspect(output_name);
+  if (input_name == output_name ||
+      same_file(files.inspect(input_name), there)) {
+    throw Failure(FailureKind::bad_name, input_name,
+                  "the output name would be the input file itself");
+  }
+  check_output_name(output_name, there);
+}
+
+std::unique_ptr<OutputFile> create_output(FileStore& files,
+                                          const std::string& input_name,
+                                          const std::string& output_name,
+                                          std::size_t piece) {
+  check_output(files, input_name, output_name);
+
+  std::string reason;
+  std::unique_ptr<ByteSink> sink =
+      files.create_replacement(output_name, input_name, reason);
+  if (!sink) {
+    throw Failure(FailureKind::open_failed, output_name,
+                  with_reason("cannot create the output file", reason));
+  }
+  return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
+}
+
+}  // namespace exfor
