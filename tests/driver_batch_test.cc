@@ -299,6 +299,21 @@ const Case kCases[] = {
      "2 converted",
      "C:\\exfor\\lib\\100\\10090.x4 -> D:\\out\\lib\\100\\10090.exf\r\n",
      PathStyle::windows},
+    {"windows: --check makes no output folder, its lines end in CR LF",
+     {{"C:\\lib\\10002.txt", kOld}, {"C:\\lib\\10001.txt", kNew}},
+     {"--check", "--review", "-", "-o", "D:\\out", "C:\\lib"},
+     1,
+     {},
+     {"D:\\out", "C:\\lib\\10002.exf"},
+     "1 would be converted, 1 would be skipped, 0 failed",
+     "would convert C:\\lib\\10002.txt -> D:\\out\\10002.exf\r\n"
+     "C:\\lib\\10001.txt:4: skipped-new: already in the new conventions "
+     "(mixed-case text in line 4, an eight-digit ENTRY date, no six-digit "
+     "HISTORY date); --force converts it\r\n"
+     "C:\\lib\\10002.txt:1: accession: its ENTRY record holds the accession "
+     "number \"10001\", the file name gives \"10002\"; the output gets "
+     "\"10002\"\r\n",
+     PathStyle::windows},
 };
 
 /// Runs the command line on `platform` with `arguments`.
