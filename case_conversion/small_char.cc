@@ -143,6 +143,8 @@ struct Columns {
   Columns operator~() const { return {~low, ~high}; }
   /// Each column moved one up: column c of the result is column c-1.
   Columns next_column() const { return {low << 1, high << 1 | low >> 63}; }
+  /// Each column moved one down: column c of the result is column c+1.
+  Columns previous_column() const { return {low >> 1 | high << 63, high >> 1}; }
   bool empty() const { return (low | high) == 0; }
   bool has(int c) const {
     return ((c < 64 ? low >> c : high >> (c - 64)) & 1) != 0;
@@ -169,7 +171,6 @@ struct Columns {
     return low != 0 ? highest_bit(low) : -1;
   }
 
- private:
   static int lowest_bit(std::uint64_t word) {
 #if defined(__GNUC__)
     return __builtin_ctzll(word);
@@ -182,6 +183,8 @@ struct Columns {
     return n;
 #endif
   }
+
+ private:
   static int highest_bit(std::uint64_t word) {
 #if defined(__GNUC__)
     return 63 - __builtin_clzll(word);
@@ -468,30 +471,34 @@ constexpr PairStarts make_pair_starts() {
 constexpr PairStarts kPairStarts = make_pair_starts();
 static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 
-/// The start columns of the form steps, kept up to date as replacements
-/// change the text: a column can start a form only where its character and
-/// the next one begin an old form of that step.
+/// The start columns of the form steps, one set per step, kept up to date
+/// as replacements change the text: a column can start a form of a step
+/// only where its character and the next one begin an old form of it.
 class FormStarts {
  public:
   FormStarts(const Text& text, int from, int to)
       : text_(text), from_(from), to_(to) {
     const Columns candidates = form_candidates(text) & Columns::range(from, to);
-    for (int c = candidates.next(0); c < 128; c = candidates.next(c + 1)) {
-      const std::uint8_t steps = steps_at(c);
-      steps_[static_cast<std::size_t>(c)] = steps;
-      any_.set(c, steps != 0);
+    std::uint64_t words[kSteps][2] = {};
+    const std::uint64_t found[2] = {candidates.low, candidates.high};
+    for (int w = 0; w < 2; ++w) {
+      for (std::uint64_t rest = found[w]; rest != 0; rest &= rest - 1) {
+        const std::uint64_t bit = rest & (~rest + 1);
+        const unsigned steps = steps_at(64 * w + Columns::lowest_bit(rest));
+        for (unsigned step = 0; step < kSteps; ++step) {
+          words[step][w] |= bit & (std::uint64_t{0} - (steps >> step & 1U));
+        }
+      }
+    }
+    for (unsigned step = 0; step < kSteps; ++step) {
+      steps_[step] = {words[step][0], words[step][1]};
     }
   }
 
   int to() const { return to_; }
 
   /// The first start column from `c` on for `step`, or past to().
-  int next(int c, unsigned step) const {
-    for (c = any_.next(c); c <= to_; c = any_.next(c + 1)) {
-      if ((steps_[static_cast<std::size_t>(c)] >> step & 1U) != 0) return c;
-    }
-    return to_ + 1;
-  }
+  int next(int c, unsigned step) const { return steps_[step].next(c); }
 
   /// After columns `c` to `c` + width - 1 were rewritten: the start columns
   /// whose pairs they hold.
@@ -499,14 +506,16 @@ class FormStarts {
     const int low = c - 1 < from_ ? from_ : c - 1;
     const int high = c + width - 1 > to_ ? to_ : c + width - 1;
     for (int s = low; s <= high; ++s) {
-      const std::uint8_t steps = steps_at(s);
-      steps_[static_cast<std::size_t>(s)] = steps;
-      any_.set(s, steps != 0);
+      const unsigned steps = steps_at(s);
+      for (unsigned step = 0; step < kSteps; ++step) {
+        steps_[step].set(s, (steps >> step & 1U) != 0);
+      }
     }
   }
 
  private:
-  std::uint8_t steps_at(int c) const {
+  static constexpr unsigned kSteps = 4;
+  unsigned steps_at(int c) const {
     return kPairStarts
         .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
   }
@@ -514,8 +523,7 @@ class FormStarts {
   const Text& text_;
   int from_;
   int to_;
-  Columns any_;
-  std::array<std::uint8_t, 128> steps_;  // read only where any_ holds
+  Columns steps_[kSteps];  // within from_ to to_
 };
 
 // The forms, one table of width W each: at each start column the
@@ -585,8 +593,14 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // The mends begin at the first letter of a word. No step turns a letter
     // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
     // into another code, so the words are where they were before lowering.
-    const Columns words =
-        ~kinds.letter.next_column() & (kinds.capital | kinds.small);
+    // A mend begins only at a word of one or two letters, the columns past
+    // its end counting as non-letters.
+    const int end = last < text_end ? last : text_end;
+    const Columns letters = kinds.letter & Columns::range(1, end);
+    const Columns long_words =
+        letters.previous_column() & letters.previous_column().previous_column();
+    const Columns words = ~kinds.letter.next_column() &
+                          (kinds.capital | kinds.small) & ~long_words;
     const std::uint64_t starts[2] = {words.low, words.high};
     mend_capitals_at(text, first, last, text_end, starts);
   }
