@@ -1,18 +1,23 @@
-# Fails when a source of a lower subsystem includes a header of a higher one
-# (driver and the batch -> conversion -> case_conversion -> record_io), so the direction of dependencies
-# holds for inline code too, which no link would catch.
+# Fails when a source of a lower subsystem includes a header of a higher one,
+# so the direction of dependencies holds for inline code too, which no link
+# would catch. The subsystems from the lowest up:
+#   platform -> record_io -> case_conversion -> conversion -> batch -> driver
 #   cmake -DSOURCE_DIR=<project root> -P cmake/check_layers.cmake
-set(higher_of_record_io driver batch conversion case_conversion)
-set(higher_of_case_conversion driver batch conversion)
-set(higher_of_conversion driver batch)
+set(layers platform record_io case_conversion conversion batch driver)
 set(problems "")
-foreach(layer record_io case_conversion conversion)
+list(LENGTH layers count)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  list(GET layers ${index} layer)
+  set(higher ${layers})
+  list(SUBLIST layers ${index} -1 higher)
+  list(REMOVE_AT higher 0)
   file(GLOB sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cc")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^#include \"")
     foreach(line ${includes})
-      foreach(higher ${higher_of_${layer}})
-        if(line MATCHES "^#include \"${higher}/")
+      foreach(above ${higher})
+        if(line MATCHES "^#include \"${above}/")
           file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
           string(APPEND problems "  ${name}: ${line}\n")
         endif()

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "record_io/files.h"
-#include "record_io/platform.h"
+#include "platform/date.h"
 
 namespace exfor {
 

@@ -6,7 +6,7 @@
 #include "conversion/pass_state.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
-#include "record_io/platform.h"
+#include "platform/date.h"
 
 namespace exfor {
 

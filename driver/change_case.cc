@@ -7,17 +7,18 @@
 #include <string>
 
 #include "conversion/pass.h"
-#include "driver/accession_check.h"
 #include "driver/start_up.h"
+#include "record_io/accession_check.h"
 #include "record_io/console.h"
-#include "record_io/reports.h"
+#include "record_io/failure.h"
 
 namespace exfor {
 
-int CONV_MAIN(Platform& platform) {
+int CONV_MAIN(const Platform& platform) {
   std::optional<Console> console;
   try {
-    console.emplace(platform.console_input(), platform.console_output());
+    console.emplace(platform.streams.console_input(),
+                    platform.streams.console_output());
     StartUp files = start_up(platform, *console);
     ConsoleEcho echo(*console);
     const PassReport report = run_conversion_pass(
@@ -27,10 +28,10 @@ int CONV_MAIN(Platform& platform) {
     const AccessionCheck check =
         check_accession(files.ACC_NUM, report.first_record);
     if (check.warns()) {
-      const std::string warning = report_line(
+      const std::string warning = error_report(
           accession_warning(files.input->name(), files.ACC_NUM, check),
-          platform.path_style());
-      platform.error_output().write(warning.data(), warning.size());
+          platform.files.path_style());
+      platform.streams.error_output().write(warning.data(), warning.size());
     }
     return 0;
   } catch (const std::exception& failure) {
@@ -43,8 +44,8 @@ int CONV_MAIN(Platform& platform) {
       }
     }
     const std::string report =
-        report_line(failure.what(), platform.path_style());
-    platform.error_output().write(report.data(), report.size());
+        error_report(failure.what(), platform.files.path_style());
+    platform.streams.error_output().write(report.data(), report.size());
     return 1;
   }
 }

@@ -2,15 +2,12 @@
 #include "driver/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 
-#include "driver/batch.h"
+#include "batch/batch.h"
 #include "driver/change_case.h"
-#include "driver/naming.h"
-#include "record_io/reports.h"
 #include "driver/version.h"
 #include "driver/word_forms_file.h"
 #include "record_io/failure.h"
@@ -23,12 +20,14 @@ constexpr int kUsageError = 2;
 
 /// A calendar date written YYYY-MM-DD; nullopt for anything else.
 std::optional<Date> parse_date(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+    return std::nullopt;
   const std::int64_t year = digits_at(text, 1, 4);
   const std::int64_t month = digits_at(text, 6, 2);
   const std::int64_t day = digits_at(text, 9, 2);
   if (year < 0 || month < 0 || day < 0) return std::nullopt;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
       day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) {
@@ -51,10 +50,6 @@ std::optional<unsigned> parse_jobs(const std::string& text) {
   return value;
 }
 
-bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::windows && c == '\\');
-}
-
 /// `path` without the separators at its end (a root keeps its own).
 std::string without_closing_separators(std::string path, PathStyle style) {
   while (path.size() > 1 && is_separator(path.back(), style)) path.pop_back();
@@ -64,12 +59,13 @@ std::string without_closing_separators(std::string path, PathStyle style) {
 /// Why `dir` can never be the output folder: a name on its way, or the name
 /// itself, is taken by something that is not a folder. Empty when it is a
 /// folder, can be made, or cannot be examined (making it then says why).
-std::string why_no_folder(Platform& platform, const std::string& dir) {
-  const PathStyle style = platform.path_style();
+std::string why_no_folder(FileStore& files, const std::string& dir) {
+  const PathStyle style = files.path_style();
   std::string name = without_closing_separators(dir, style);
   for (;;) {
-    if (platform.leads_to_folder(name)) return {};
-    if (!platform.nothing_at(name)) {
+    const PathInfo there = files.inspect(name);
+    if (there.leads_to_folder()) return {};
+    if (!there.nothing()) {
       return name == without_closing_separators(dir, style)
                  ? "it is not a folder"
                  : name + " is not a folder";
@@ -155,11 +151,11 @@ void write_lines(ByteSink& sink, std::string_view text, PathStyle style) {
 
 }  // namespace
 
-int run_command_line(int argc, const char* const* argv, Platform& platform,
-                     Folders& folders) {
+int run_command_line(int argc, const char* const* argv,
+                     const Platform& platform) {
   if (argc <= 1) return CONV_MAIN(platform);
 
-  const PathStyle style = platform.path_style();
+  const PathStyle style = platform.files.path_style();
   BatchOptions options;
   std::string extensions;
   std::string date;
@@ -199,25 +195,26 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
     if (app.count("--date") > 0) {
       options.date = parse_date(date);
       if (!options.date) {
-        throw CLI::ValidationError("--date",
-                                   "not a date of the form YYYY-MM-DD: \"" +
-                                       date + "\"");
+        throw CLI::ValidationError(
+            "--date", "not a date of the form YYYY-MM-DD: \"" + date + "\"");
       }
     }
     if (app.count("--jobs") > 0) {
       const std::optional<unsigned> count = parse_jobs(jobs);
       if (!count) {
         throw CLI::ValidationError(
-            "--jobs", "not a whole number from 1 to 1024 in decimal digits: \"" +
-                          jobs + "\"");
+            "--jobs",
+            "not a whole number from 1 to 1024 in decimal digits: \"" + jobs +
+                "\"");
       }
       options.jobs = *count;
     }
     if (app.count("--output-dir") > 0) {
       if (options.output_dir.empty()) {
-        throw CLI::ValidationError("--output-dir", "an empty name is no folder");
+        throw CLI::ValidationError("--output-dir",
+                                   "an empty name is no folder");
       }
-      const std::string why = why_no_folder(platform, options.output_dir);
+      const std::string why = why_no_folder(platform.files, options.output_dir);
       if (!why.empty()) {
         throw CLI::ValidationError(
             "--output-dir",
@@ -225,28 +222,29 @@ int run_command_line(int argc, const char* const* argv, Platform& platform,
       }
     }
   } catch (const CLI::CallForHelp&) {
-    write_lines(platform.console_output(), kHelp, style);
+    write_lines(platform.streams.console_output(), kHelp, style);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    write_lines(platform.console_output(), std::string(kVersion) + "\n", style);
+    write_lines(platform.streams.console_output(), std::string(kVersion) + "\n",
+                style);
     return 0;
   } catch (const CLI::ParseError& error) {
-    write_lines(platform.error_output(),
-                std::string("change_case: ") + error.what() +
+    write_lines(platform.streams.error_output(),
+                std::string(kReportPrefix) + error.what() +
                     "\nRun with --help for more information.\n",
                 style);
     return kUsageError;
   }
   if (word_forms || !word_forms_file.empty()) {
     try {
-      options.word_forms = read_word_forms(platform, word_forms_file);
+      options.word_forms = read_word_forms(platform.files, word_forms_file);
     } catch (const Failure& failure) {
-      const std::string line = report_line(failure.what(), style);
-      platform.error_output().write(line.data(), line.size());
+      const std::string line = error_report(failure.what(), style);
+      platform.streams.error_output().write(line.data(), line.size());
       return kUsageError;
     }
   }
-  return run_batch(platform, folders, options);
+  return run_batch(platform, options);
 }
 
 }  // namespace exfor

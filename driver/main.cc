@@ -1,8 +1,7 @@
 // The executable: the real platform handed to the command line.
 #include "driver/command_line.h"
-#include "record_io/folders.h"
-#include "record_io/process.h"
-#include "record_io/real_platform.h"
+#include "platform/process.h"
+#include "platform/real_platform.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened: no file may get a standard descriptor, and no
@@ -10,6 +9,5 @@ int main(int argc, char** argv) {
   exfor::open_closed_standard_streams();
   exfor::remove_temporaries_on_interruption();
   exfor::RealPlatform platform;
-  exfor::RealFolders folders;
-  return exfor::run_command_line(argc, argv, platform, folders);
+  return exfor::run_command_line(argc, argv, platform.roles());
 }

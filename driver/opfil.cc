@@ -1,9 +1,9 @@
 // OPFIL: the "does not exist" dialogue.
 #include "driver/opfil.h"
 
-#include "driver/conversion_files.h"
-#include "driver/naming.h"
-#include "record_io/reports.h"
+#include "record_io/conversion_files.h"
+#include "record_io/failure.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 namespace {
@@ -12,19 +12,19 @@ constexpr std::size_t kNameField = 80;
 
 // The dialogue stays as it is; the reason goes to the error output, after
 // what the console showed so far.
-void tell_why(Platform& platform, Console& console, const std::string& name,
-              const std::string& reason) {
+void tell_why(ByteSink& errors, PathStyle style, Console& console,
+              const std::string& name, const std::string& reason) {
   console.flush();
-  const std::string line = report_line(input_open_failure(name, reason).what(),
-                                       platform.path_style());
-  platform.error_output().write(line.data(), line.size());
+  const std::string line =
+      error_report(input_open_failure(name, reason).what(), style);
+  errors.write(line.data(), line.size());
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSource> OPFIL(Platform& platform, Console& console,
+std::unique_ptr<ByteSource> OPFIL(const Platform& platform, Console& console,
                                   std::string& name) {
-  const PathStyle style = platform.path_style();
+  const PathStyle style = platform.files.path_style();
   // Taken once: every name typed during this call gets the same extension.
   const std::string extension = extension_of(name, style);
   for (;;) {
@@ -35,10 +35,11 @@ std::unique_ptr<ByteSource> OPFIL(Platform& platform, Console& console,
     if (usable.find('\0') == std::string::npos) {
       // Kept open for the pass, so that the file read is the one found.
       std::unique_ptr<ByteSource> source =
-          platform.open_existing(usable, reason);
+          platform.files.open_existing(usable, reason);
       if (source) return source;
-      if (!platform.nothing_at(usable)) {
-        tell_why(platform, console, usable, reason);
+      if (!platform.files.inspect(usable).nothing()) {
+        tell_why(platform.streams.error_output(), style, console, usable,
+                 reason);
       }
     }
     std::string field = name;

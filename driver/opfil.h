@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "record_io/console.h"
-#include "record_io/platform.h"
 
 namespace exfor {
 
@@ -15,7 +15,7 @@ namespace exfor {
 /// of the name passed in). When the reason is not simply that nothing of that
 /// name exists, one line on the error output tells it. Names are used
 /// without their trailing blanks.
-std::unique_ptr<ByteSource> OPFIL(Platform& platform, Console& console,
+std::unique_ptr<ByteSource> OPFIL(const Platform& platform, Console& console,
                                   std::string& name);
 
 }  // namespace exfor

@@ -4,15 +4,15 @@
 
 #include <utility>
 
-#include "driver/conversion_files.h"
-#include "driver/naming.h"
 #include "driver/opfil.h"
+#include "record_io/conversion_files.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 
-StartUp start_up(Platform& platform, Console& console) {
+StartUp start_up(const Platform& platform, Console& console) {
   StartUp result;
-  result.date = platform.local_date();
+  result.date = platform.clock.local_date();
   console.CONSOLE_LINE({ConsoleItem::int16(result.date.year),
                         ConsoleItem::int16(result.date.month),
                         ConsoleItem::int16(result.date.day)});
@@ -20,7 +20,7 @@ StartUp start_up(Platform& platform, Console& console) {
   // rules look for; it is part of the dialogue, so it stays byte for byte.
   console.CONSOLE_LINE({ConsoleItem::int32('.')});
 
-  std::optional<std::string> directory = platform.current_directory();
+  std::optional<std::string> directory = platform.files.current_directory();
   if (!directory) {
     console.CONSOLE_LINE(
         {ConsoleItem::text("Failed to get current directory")});
@@ -28,7 +28,7 @@ StartUp start_up(Platform& platform, Console& console) {
   }
 
   console.CONSOLE_LINE({ConsoleItem::text("file name:")});
-  const PathStyle style = platform.path_style();
+  const PathStyle style = platform.files.path_style();
   InputNaming naming =
       name_files(console.READ_CONSOLE_LINE(), directory, style);
   // Refused before OPFIL looks for the file: no ACC_NUM can be made of it.
@@ -45,7 +45,7 @@ StartUp start_up(Platform& platform, Console& console) {
       without_trailing_blanks(output_name_for(found, style)));
 
   result.input = std::make_unique<InputFile>(std::move(source), found);
-  result.output = create_output(platform, found, output_name);
+  result.output = create_output(platform.files, found, output_name);
   return result;
 }
 

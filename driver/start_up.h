@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "record_io/console.h"
-#include "record_io/platform.h"
 #include "record_io/record_io.h"
 
 namespace exfor {
@@ -25,6 +25,6 @@ struct StartUp {
 /// leaves every file as it was) for a name it cannot use, an output name
 /// that would be the input file, a file it cannot open or create, and the
 /// end of the console input.
-StartUp start_up(Platform& platform, Console& console);
+StartUp start_up(const Platform& platform, Console& console);
 
 }  // namespace exfor

@@ -5,16 +5,15 @@
 
 namespace exfor {
 
-std::shared_ptr<const WordForms> read_word_forms(Platform& platform,
+std::shared_ptr<const WordForms> read_word_forms(FileStore& files,
                                                  const std::string& file) {
   auto forms = std::make_shared<WordForms>(WordForms::built_in());
   if (file.empty()) return forms;
   std::string reason;
-  const std::unique_ptr<ByteSource> source =
-      platform.open_existing(file, reason);
+  const std::unique_ptr<ByteSource> source = files.open_existing(file, reason);
   if (!source) {
     throw Failure(FailureKind::open_failed, file,
-                  "cannot open the word-forms file (" + reason + ")");
+                  with_reason("cannot open the word-forms file", reason));
   }
   std::string text;
   char chunk[4096];
@@ -24,9 +23,9 @@ std::shared_ptr<const WordForms> read_word_forms(Platform& platform,
     text.append(chunk, count);
     if (status == IoStatus::end_of_file) break;
     if (status == IoStatus::error) {
-      throw Failure(
-          FailureKind::read_error, file,
-          "cannot read the word-forms file (" + source->error_reason() + ")");
+      throw Failure(FailureKind::read_error, file,
+                    with_reason("cannot read the word-forms file",
+                                source->error_reason()));
     }
   }
   int bad_line = 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "case_conversion/word_forms.h"
-#include "record_io/platform.h"
+#include "platform/file_store.h"
 
 namespace exfor {
 
@@ -13,7 +13,7 @@ namespace exfor {
 /// over it when `file` is not empty. Throws a Failure naming the file, and
 /// the line where one applies, when it cannot be read or a line holds no
 /// form.
-std::shared_ptr<const WordForms> read_word_forms(Platform& platform,
+std::shared_ptr<const WordForms> read_word_forms(FileStore& files,
                                                  const std::string& file);
 
 }  // namespace exfor

@@ -115,8 +115,7 @@ std::string Console::READ_CONSOLE_LINE() {
   }
   const std::string reason = input_source_.error_reason();
   throw Failure(FailureKind::read_error, kInputName,
-                reason.empty() ? "cannot read console input"
-                               : "cannot read console input (" + reason + ")");
+                with_reason("cannot read console input", reason));
 }
 
 void Console::write_line(std::string_view text) {
@@ -130,8 +129,7 @@ void Console::flush() {
 void Console::fail_write() const {
   const std::string reason = output_sink_.error_reason();
   throw Failure(FailureKind::write_error, kOutputName,
-                reason.empty() ? "cannot write console output"
-                               : "cannot write console output (" + reason + ")");
+                with_reason("cannot write console output", reason));
 }
 
 void ECHO_RECORD(Console& console, const Record& record) {

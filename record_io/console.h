@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_streams.h"
 #include "record_io/files.h"
 #include "record_io/line_writer.h"
-#include "record_io/platform.h"
 #include "record_io/record.h"
 
 namespace exfor {

@@ -22,4 +22,23 @@ Failure::Failure(FailureKind kind, std::string file, std::string detail,
       file_(std::move(file)),
       line_(line) {}
 
+std::string with_reason(std::string what, std::string_view reason) {
+  if (reason.empty()) return what;
+  what += " (";
+  what += reason;
+  what += ')';
+  return what;
+}
+
+std::string_view own_line_end(PathStyle style) {
+  return style == PathStyle::windows ? "\r\n" : "\n";
+}
+
+std::string error_report(std::string_view message, PathStyle style) {
+  std::string line(kReportPrefix);
+  line += message;
+  line += own_line_end(style);
+  return line;
+}
+
 }  // namespace exfor

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "platform/path_style.h"
 
 namespace exfor {
 
@@ -33,5 +36,22 @@ class Failure : public std::runtime_error {
   std::string file_;
   std::int64_t line_;
 };
+
+/// What every error report begins with: the program's name.
+inline constexpr std::string_view kReportPrefix = "change_case: ";
+
+/// `what`, then the system's reason in parentheses when there is one:
+/// "cannot write output file (No space left on device)".
+std::string with_reason(std::string what, std::string_view reason);
+
+/// What ends the tool's own lines (reports, notices, the summary, the -v
+/// lines, the help): a line feed on POSIX systems, carriage return and line
+/// feed on Windows, as scripts there read lines. Records and the dialogue's
+/// console lines end in CR LF whatever the platform.
+std::string_view own_line_end(PathStyle style);
+
+/// The line that reports `message` on the error output: kReportPrefix in
+/// front, the tool's own line end behind.
+std::string error_report(std::string_view message, PathStyle style);
 
 }  // namespace exfor

@@ -35,8 +35,8 @@ void OutputFile::patch(std::uint64_t offset, std::string_view bytes) {
       offset < passed_on
           ? std::min<std::uint64_t>(passed_on - offset, bytes.size())
           : 0;
-  if (in_file > 0 &&
-      !sink_->write_at(offset, bytes.data(), static_cast<std::size_t>(in_file))) {
+  if (in_file > 0 && !sink_->write_at(offset, bytes.data(),
+                                      static_cast<std::size_t>(in_file))) {
     fail();
   }
   const auto rest = bytes.substr(static_cast<std::size_t>(in_file));
@@ -59,10 +59,8 @@ void OutputFile::fail_write() const {
 }
 
 void OutputFile::fail() const {
-  const std::string reason = sink_->error_reason();
   throw Failure(FailureKind::write_error, name_,
-                reason.empty() ? "cannot write output file"
-                               : "cannot write output file (" + reason + ")");
+                with_reason("cannot write output file", sink_->error_reason()));
 }
 
 }  // namespace exfor

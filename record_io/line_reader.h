@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/platform.h"
+#include "platform/byte_streams.h"
 
 namespace exfor {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "record_io/platform.h"
+#include "platform/byte_streams.h"
 
 namespace exfor {
 

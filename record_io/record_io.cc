@@ -24,11 +24,10 @@ ReadOutcome read_record_slowly(InputFile& input, Record& record) {
     case LineReader::Result::error:
       break;
   }
-  const std::string reason = input.read_error_reason();
-  throw Failure(FailureKind::read_error, input.name(),
-                reason.empty() ? "cannot read input file"
-                               : "cannot read input file (" + reason + ")",
-                lines.line_number());
+  throw Failure(
+      FailureKind::read_error, input.name(),
+      with_reason("cannot read input file", input.read_error_reason()),
+      lines.line_number());
 }
 
 }  // namespace exfor

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/platform.h"
+#include "platform/date.h"
 
 namespace exfor::testing {
 

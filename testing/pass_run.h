@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "case_conversion/word_forms.h"
+#include "platform/date.h"
 #include "record_io/failure.h"
-#include "record_io/platform.h"
 #include "testing/string_io.h"
 
 namespace exfor::testing {

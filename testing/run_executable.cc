@@ -15,14 +15,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 #include "testing/files.h"
 
 namespace exfor::testing {
 
 namespace fs = std::filesystem;
 
-Date today() { return RealPlatform().local_date(); }
+Date today() { return RealClock().local_date(); }
 
 TempDirectory::TempDirectory() {
   fs::path base = fs::temp_directory_path();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "record_io/platform.h"
+#include "platform/date.h"
 
 namespace exfor::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "record_io/platform.h"
+#include "platform/byte_streams.h"
 
 namespace exfor::testing {
 

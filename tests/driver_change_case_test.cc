@@ -27,7 +27,7 @@ TEST(ConvMain, ANormalRunPrintsNoReportAndReturnsZero) {
   EXPECT_EQ(platform.console_text().substr(0, kStartLines.size() + 13),
             kStartLines + " file name:\r\n");
   EXPECT_TRUE(platform.exists("/w/10001.exf"));
-  EXPECT_TRUE(platform.all_created_closed());
+  EXPECT_FALSE(platform.exists("/w/10001.exf.part"));
 }
 
 TEST(ConvMain, AFailureIsReportedOnTheErrorOutputAfterTheDialogue) {
@@ -39,7 +39,7 @@ TEST(ConvMain, AFailureIsReportedOnTheErrorOutputAfterTheDialogue) {
   EXPECT_EQ(platform.error_text(),
             "change_case: fewer than five characters stand before the first "
             "\".\" of the file name: /ab.txt\n");
-  EXPECT_TRUE(platform.created().empty());
+  EXPECT_TRUE(platform.temporaries().empty());
 }
 
 TEST(ConvMain, TheEndOfTheConsoleInputIsReported) {

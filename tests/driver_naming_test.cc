@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/naming.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 namespace {
@@ -42,11 +42,10 @@ TEST(NameFiles, WindowsStyle) {
       // A "." in a folder never counts: the file-name part decides.
       {"12345", "C:\\exfor.old", "C:\\exfor.old\\12345.txt", "12345",
        "C:\\exfor.old\\12345.exf"},
-      {"..\\12345", "C:\\exfor.old", "C:\\exfor.old\\..\\12345.txt",
-       "12345", "C:\\exfor.old\\..\\12345.exf"},
+      {"..\\12345", "C:\\exfor.old", "C:\\exfor.old\\..\\12345.txt", "12345",
+       "C:\\exfor.old\\..\\12345.exf"},
       {"D:12345", work, "D:12345.txt", "12345", "D:12345.exf"},
-      {"D:x.y\\12345", work, "D:x.y\\12345.txt", "12345",
-       "D:x.y\\12345.exf"},
+      {"D:x.y\\12345", work, "D:x.y\\12345.txt", "12345", "D:x.y\\12345.exf"},
       // The first of two dots counts.
       {"12345.rev.txt", work, "C:\\exfor\\work\\12345.rev.txt", "12345",
        "C:\\exfor\\work\\12345.exf"},
@@ -95,9 +94,8 @@ TEST(NameFiles, PosixStyle) {
       // Dots in folders never count, nor do "./" and "../".
       {"12345", "/home/exfor.old", "/home/exfor.old/12345.txt", "12345",
        "/home/exfor.old/12345.exf"},
-      {"10090.txt", "/home/j.smith/exfor",
-       "/home/j.smith/exfor/10090.txt", "10090",
-       "/home/j.smith/exfor/10090.exf"},
+      {"10090.txt", "/home/j.smith/exfor", "/home/j.smith/exfor/10090.txt",
+       "10090", "/home/j.smith/exfor/10090.exf"},
       {"./10090.txt", work, "/home/exfor/work/./10090.txt", "10090",
        "/home/exfor/work/./10090.exf"},
       {"../work/10090", work, "/home/exfor/work/../work/10090.txt", "10090",
@@ -150,7 +148,7 @@ TEST(NamingHelpers, ExtensionOfTheFirstName) {
       {"/lib/30999.x4", PathStyle::posix, "x4 "},  // two characters, a blank
       {"/w/10001.data", PathStyle::posix, "dat"},  // three characters at most
       {"/w/10001.", PathStyle::posix, "   "},
-      {"a.b.c", PathStyle::posix, "b.c"},  // after the first "."
+      {"a.b.c", PathStyle::posix, "b.c"},      // after the first "."
       {"/d.e/abcd", PathStyle::posix, "abc"},  // no ".": the first three
       {"ab", PathStyle::posix, "ab "},
   };

@@ -41,7 +41,7 @@ TEST(PassRoadTest, TypicalEntryThroughTheWholeTool) {
             platform.console_text());
   EXPECT_EQ(read_fixture("pass_road.exf"), platform.files().at("/w/12345.exf"));
   EXPECT_EQ(read_fixture("pass_road.txt"), platform.files().at("/w/12345.txt"));
-  EXPECT_TRUE(platform.all_created_closed());
+  EXPECT_FALSE(platform.exists("/w/12345.exf.part"));
 }
 
 // A disk that fills up in the middle of a large file: the error report

@@ -1,7 +1,7 @@
 // The Windows platform on real files, where a whole run cannot show it: file
-// identity, what stands at a name, creation that never replaces, binary
-// files, the replacement of an output, the current directory at a drive
-// root.
+// identity, what stands at a name, binary files, the replacement of an output
+// that never writes through a link, the folder walk, the current directory
+// at a drive root.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 #include "windows_paths.h"
 
 namespace exfor {
@@ -52,44 +53,40 @@ class RealPlatformWindows : public ::testing::Test {
 
   bool write_new(const std::string& name, const std::string& text) {
     std::string reason;
-    std::unique_ptr<ByteSink> sink = platform_.create_new(name, reason);
+    std::unique_ptr<ByteSink> sink =
+        platform_.create_replacement(name, name, reason);
     return sink && sink->write(text.data(), text.size()) && sink->close();
   }
 
-  RealPlatform platform_;
+  bool same(const std::string& a, const std::string& b) {
+    return same_file(platform_.inspect(a), platform_.inspect(b));
+  }
+
+  RealFileStore platform_;
   std::string dir_;
 };
 
 TEST_F(RealPlatformWindows, HasTheWindowsPathStyleAndADate) {
   EXPECT_EQ(PathStyle::windows, platform_.path_style());
-  const Date date = platform_.local_date();
+  const Date date = RealClock().local_date();
   EXPECT_GE(date.year, 2000);
   EXPECT_TRUE(date.month >= 1 && date.month <= 12) << date.month;
   EXPECT_TRUE(date.day >= 1 && date.day <= 31) << date.day;
 }
 
-TEST_F(RealPlatformWindows, FilesKeepTheirBytesAndAreNeverReplacedByCreation) {
+TEST_F(RealPlatformWindows, FilesKeepTheirBytes) {
   const std::string file = dir_ + "\\data.txt";
   // Line ends and code 26 must pass untranslated in both directions.
   const std::string bytes =
       std::string("A\nB\r\nC\r\r\n\x1a\n", 11) + std::string(1, '\0') + "end";
 
-  EXPECT_EQ(PathKind::missing, platform_.path_kind(file));
+  EXPECT_TRUE(platform_.inspect(file).nothing());
   ASSERT_TRUE(write_new(file, bytes));
   EXPECT_EQ(bytes, read_all(file));
-  EXPECT_EQ(PathKind::regular_file, platform_.path_kind(file));
-
-  std::string reason;
-  EXPECT_EQ(nullptr, platform_.create_new(file, reason));
-  EXPECT_FALSE(reason.empty()) << "a refused creation gives a reason";
-  EXPECT_EQ(bytes, read_all(file)) << "a refused creation leaves the file";
-
-  reason.clear();
-  EXPECT_TRUE(platform_.remove_file(file, reason)) << reason;
-  EXPECT_EQ(PathKind::missing, platform_.path_kind(file));
-  reason.clear();
-  EXPECT_FALSE(platform_.remove_file(file, reason));
-  EXPECT_FALSE(reason.empty()) << "removing a missing file gives a reason";
+  const PathInfo info = platform_.inspect(file);
+  EXPECT_EQ(PathKind::file, info.kind);
+  EXPECT_FALSE(info.link);
+  EXPECT_EQ(bytes.size(), info.size);
 }
 
 TEST_F(RealPlatformWindows, TellsOneFileFromAnother) {
@@ -97,17 +94,18 @@ TEST_F(RealPlatformWindows, TellsOneFileFromAnother) {
   const std::string other = dir_ + "\\other.txt";
   ASSERT_TRUE(write_new(file, "a"));
   ASSERT_TRUE(write_new(other, "b"));
-  EXPECT_TRUE(platform_.same_file(file, file));
-  EXPECT_TRUE(platform_.same_file(file, dir_ + "\\.\\DATA.TXT"))
+  EXPECT_TRUE(same(file, file));
+  EXPECT_TRUE(same(file, dir_ + "\\.\\DATA.TXT"))
       << "another spelling of a name is the same file";
-  EXPECT_FALSE(platform_.same_file(file, other));
-  EXPECT_FALSE(platform_.same_file(file, dir_ + "\\absent.txt"))
+  EXPECT_FALSE(same(file, other));
+  EXPECT_FALSE(same(file, dir_ + "\\absent.txt"))
       << "a missing name is no file at all";
 }
 
 TEST_F(RealPlatformWindows, OpensOnlyFilesThatExist) {
-  EXPECT_EQ(PathKind::other, platform_.path_kind(dir_))
-      << "a directory is neither file nor link";
+  const PathInfo folder = platform_.inspect(dir_);
+  EXPECT_EQ(PathKind::folder, folder.kind);
+  EXPECT_FALSE(folder.link) << "a directory is a folder, no link";
   std::string reason;
   EXPECT_EQ(nullptr, platform_.open_existing(dir_, reason))
       << "a directory is not opened as input";
@@ -117,15 +115,20 @@ TEST_F(RealPlatformWindows, OpensOnlyFilesThatExist) {
   reason.clear();
   EXPECT_EQ(nullptr, platform_.open_existing(dir_ + "\\absent.txt", reason));
   EXPECT_FALSE(reason.empty()) << "a missing file is not opened, with a reason";
-  EXPECT_EQ(PathKind::missing,
-            platform_.path_kind(dir_ + "\\no\\such\\dir\\x.txt"));
+  EXPECT_TRUE(platform_.inspect(dir_ + "\\no\\such\\dir\\x.txt").nothing());
 }
 
-TEST_F(RealPlatformWindows, CreationDoesNotFollowADanglingLink) {
+// The link "dangling" to the missing "dangling_target" (which Wine shows as
+// nothing at all): a replacement at its name never makes the target.
+TEST_F(RealPlatformWindows, AReplacementAtADanglingLinkNeverMakesItsTarget) {
+  const std::string link = scratch() + "\\dangling";
   std::string reason;
-  EXPECT_EQ(nullptr, platform_.create_new(scratch() + "\\dangling", reason));
-  EXPECT_EQ(PathKind::missing,
-            platform_.path_kind(scratch() + "\\dangling_target"));
+  std::unique_ptr<ByteSink> over =
+      platform_.create_replacement(link, dir_ + "\\absent.txt", reason);
+  ASSERT_NE(nullptr, over) << reason;
+  EXPECT_TRUE(over->write("x", 1) && over->close()) << over->error_reason();
+  EXPECT_TRUE(platform_.inspect(scratch() + "\\dangling_target").nothing());
+  DeleteFileA(link.c_str());
 }
 
 // The output of a conversion: a temporary beside the name, renamed over an
@@ -169,10 +172,47 @@ TEST_F(RealPlatformWindows, AReplacementTakesTheNameOnlyWhenClosed) {
 TEST_F(RealPlatformWindows, SaysWhatStandsAtAName) {
   const std::string file = dir_ + "\\out.exf";
   ASSERT_TRUE(write_new(file, "x"));
-  EXPECT_TRUE(platform_.leads_to_folder(dir_));
-  EXPECT_FALSE(platform_.leads_to_folder(file));
-  EXPECT_TRUE(platform_.nothing_at(dir_ + "\\absent.txt"));
-  EXPECT_FALSE(platform_.nothing_at(file));
+  EXPECT_TRUE(platform_.inspect(dir_).leads_to_folder());
+  EXPECT_FALSE(platform_.inspect(file).leads_to_folder());
+  EXPECT_TRUE(platform_.inspect(dir_ + "\\absent.txt").nothing());
+  EXPECT_FALSE(platform_.inspect(file).nothing());
+}
+
+// The walk: the entries of a folder, the hidden attribute, output folders
+// made with those above them.
+TEST_F(RealPlatformWindows, FoldersAreListedAndMade) {
+  const std::string top = dir_ + "\\walk";
+  RealFolders folders;
+  std::string reason;
+  ASSERT_TRUE(folders.make_folders(top + "\\sub\\deeper", reason)) << reason;
+  EXPECT_TRUE(folders.make_folders(top + "\\sub", reason))
+      << "a folder that exists is made: " << reason;
+  ASSERT_TRUE(write_new(top + "\\10001.txt", "12345"));
+  ASSERT_TRUE(write_new(top + "\\hidden.txt", ""));
+  SetFileAttributesA((top + "\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  std::vector<FolderEntry> entries;
+  const bool listed = folders.list(top, entries, reason);
+  SetFileAttributesA((top + "\\hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(listed) << reason;
+  ASSERT_EQ(3u, entries.size());
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) {
+              return a.name < b.name;
+            });
+  EXPECT_EQ("10001.txt", entries[0].name);
+  EXPECT_EQ(PathKind::file, entries[0].kind);
+  EXPECT_EQ(5u, entries[0].size);
+  EXPECT_FALSE(entries[0].hidden);
+  EXPECT_EQ("hidden.txt", entries[1].name);
+  EXPECT_TRUE(entries[1].hidden) << "the hidden attribute hides a file";
+  EXPECT_EQ("sub", entries[2].name);
+  EXPECT_EQ(PathKind::folder, entries[2].kind);
+
+  EXPECT_FALSE(folders.list(top + "\\absent", entries, reason));
+  EXPECT_FALSE(reason.empty())
+      << "a missing folder is not listed, with a reason";
+  EXPECT_FALSE(folders.make_folders(top + "\\10001.txt", reason))
+      << "a file is no folder to make";
 }
 
 TEST_F(RealPlatformWindows, TheCurrentDirectoryEndsInASeparatorOnlyAtARoot) {

@@ -1,5 +1,5 @@
 // File naming rules; pure functions of their arguments.
-#include "driver/naming.h"
+#include "record_io/naming.h"
 
 #include <algorithm>
 
@@ -8,39 +8,10 @@ namespace {
 
 constexpr std::size_t kAccNumLength = 5;
 
-bool has_drive(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') ||
-          (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-bool is_complete(std::string_view typed, PathStyle style) {
-  switch (style) {
-    case PathStyle::windows:
-      return typed.find(':') != std::string_view::npos;
-    case PathStyle::posix:
-      return !typed.empty() && typed.front() == '/';
-  }
-  return false;
-}
-
 }  // namespace
-
-char separator(PathStyle style) {
-  return style == PathStyle::windows ? '\\' : '/';
-}
 
 std::size_t first_dot(std::string_view name, PathStyle style) {
   return name.find('.', file_name_start(name, style));
-}
-
-std::size_t file_name_start(std::string_view name, PathStyle style) {
-  const std::size_t last = style == PathStyle::windows
-                               ? name.find_last_of("\\/")
-                               : name.find_last_of('/');
-  if (last != std::string_view::npos) return last + 1;
-  if (style == PathStyle::windows && has_drive(name)) return 2;
-  return 0;
 }
 
 InputNaming name_files(std::string_view typed,
@@ -67,8 +38,7 @@ InputNaming name_files(std::string_view typed,
 
 std::string acc_num_of(std::string_view name, PathStyle style) {
   const std::size_t start = file_name_start(name, style);
-  const std::size_t stem =
-      std::min(name.find('.', start), name.size()) - start;
+  const std::size_t stem = std::min(name.find('.', start), name.size()) - start;
   if (stem < kAccNumLength) return {};
   std::string acc(name.substr(start + stem - kAccNumLength, kAccNumLength));
   char& first = acc.front();

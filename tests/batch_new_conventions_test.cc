@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/new_conventions.h"
+#include "batch/new_conventions.h"
 
 namespace exfor {
 namespace {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "record_io/process.h"
-#include "record_io/real_platform.h"
-#include "record_io/system_errors.h"
+#include "platform/process.h"
+#include "platform/real_platform.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 namespace {
@@ -57,9 +57,7 @@ bool wait_for(int fd, short events) {
   }
 }
 
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 class DescriptorSource : public ByteSource {
  public:
@@ -232,7 +230,7 @@ std::string shortened_for(const std::string& name, std::size_t extra) {
 
 }  // namespace
 
-RealPlatform::RealPlatform()
+RealConsoleStreams::RealConsoleStreams()
     : input_(std::make_unique<DescriptorSource>(STDIN_FILENO, false)),
       output_(std::make_unique<DescriptorSink>(STDOUT_FILENO, false)),
       error_(std::make_unique<DescriptorSink>(STDERR_FILENO, false)) {
@@ -241,11 +239,19 @@ RealPlatform::RealPlatform()
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-RealPlatform::~RealPlatform() = default;
+RealConsoleStreams::~RealConsoleStreams() = default;
 
-PathStyle RealPlatform::path_style() const { return PathStyle::posix; }
+bool RealConsoleStreams::error_output_is_terminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
 
-Date RealPlatform::local_date() {
+void RealConsoleStreams::end_for_closed_output() {
+  exfor::end_for_closed_output();
+}
+
+PathStyle RealFileStore::path_style() const { return PathStyle::posix; }
+
+Date RealClock::local_date() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   Date date;
@@ -257,7 +263,7 @@ Date RealPlatform::local_date() {
   return date;
 }
 
-std::optional<std::string> RealPlatform::current_directory() {
+std::optional<std::string> RealFileStore::current_directory() {
   std::vector<char> buffer(256);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
@@ -268,25 +274,35 @@ std::optional<std::string> RealPlatform::current_directory() {
   }
 }
 
-PathKind RealPlatform::path_kind(const std::string& name) {
-  struct stat info {};
-  // A name that cannot be examined counts as free; creating the file then
-  // reports why it cannot be used.
-  if (::lstat(name.c_str(), &info) != 0) return PathKind::missing;
-  if (S_ISREG(info.st_mode)) return PathKind::regular_file;
-  if (S_ISLNK(info.st_mode)) return PathKind::symbolic_link;
-  return PathKind::other;
+PathInfo RealFileStore::inspect(const std::string& name) {
+  PathInfo info;
+  struct stat own {};
+  // Nothing there is missing; any other failure (no search permission on
+  // the way, a name too long) is told with the system's reason.
+  const auto failed = [&info](int error) {
+    if (error != ENOENT && error != ENOTDIR) {
+      info.kind = PathKind::unknown;
+      info.reason = reason_of(error);
+    }
+    return info;
+  };
+  if (::lstat(name.c_str(), &own) != 0) return failed(errno);
+  info.link = S_ISLNK(own.st_mode);
+  struct stat target = own;
+  if (info.link && ::stat(name.c_str(), &target) != 0) return failed(errno);
+  if (S_ISREG(target.st_mode)) {
+    info.kind = PathKind::file;
+    info.size = static_cast<std::uint64_t>(target.st_size);
+  } else {
+    info.kind = S_ISDIR(target.st_mode) ? PathKind::folder : PathKind::other;
+  }
+  info.identity =
+      std::to_string(target.st_dev) + ':' + std::to_string(target.st_ino);
+  return info;
 }
 
-bool RealPlatform::same_file(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
-                                                        std::string& reason) {
+std::unique_ptr<ByteSource> RealFileStore::open_existing(
+    const std::string& name, std::string& reason) {
   // Non-blocking, so that a FIFO standing at the name cannot hang the open.
   int fd;
   do {
@@ -318,41 +334,7 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
   return std::make_unique<DescriptorSource>(fd, true);
 }
 
-std::unique_ptr<ByteSink> RealPlatform::create_new(const std::string& name,
-                                                   std::string& reason) {
-  int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-#ifdef O_NOFOLLOW
-  flags |= O_NOFOLLOW;
-#endif
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    reason = reason_of(errno);
-    return nullptr;
-  }
-  return std::make_unique<DescriptorSink>(fd, true);
-}
-
-bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
-  if (::unlink(name.c_str()) == 0) return true;
-  reason = reason_of(errno);
-  return false;
-}
-
-bool RealPlatform::nothing_at(const std::string& name) {
-  struct stat info {};
-  if (::lstat(name.c_str(), &info) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
-}
-
-bool RealPlatform::leads_to_folder(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::unique_ptr<ByteSink> RealPlatform::create_replacement(
+std::unique_ptr<ByteSink> RealFileStore::create_replacement(
     const std::string& name, const std::string& like, std::string& reason) {
   // Read and write bits only; the umask takes away what it forbids.
   mode_t mode = 0666;
@@ -395,9 +377,5 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   reason = "no free temporary name";
   return nullptr;
 }
-
-ByteSource& RealPlatform::console_input() { return *input_; }
-ByteSink& RealPlatform::console_output() { return *output_; }
-ByteSink& RealPlatform::error_output() { return *error_; }
 
 }  // namespace exfor

@@ -1,12 +1,12 @@
 // The names of the open temporary files, kept where a signal handler can
 // take them: fixed slots of atomic pointers, no allocation, no lock.
-#include "record_io/process.h"
+#include "platform/process.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "record_io/process_internal.h"
+#include "platform/process_internal.h"
 
 namespace exfor {
 namespace {

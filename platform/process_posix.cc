@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "record_io/process.h"
-#include "record_io/process_internal.h"
+#include "platform/process.h"
+#include "platform/process_internal.h"
 
 namespace exfor {
 namespace {

@@ -1,6 +1,6 @@
 // The POSIX platform on real files: what counts as a file that opens and why
-// one does not, what creation refuses, how a replacement takes its name, and
-// that a symbolic link is removed or replaced, never its target.
+// one does not, what stands at a name, how a replacement takes its name, and
+// that a symbolic link is replaced, never its target; the folder walk.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "record_io/real_platform.h"
+#include "platform/real_platform.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
@@ -36,7 +38,7 @@ class RealPlatformPosix : public ::testing::Test {
   }
 
   testing::TempDirectory dir_;
-  RealPlatform platform_;
+  RealFileStore platform_;
 };
 
 TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
@@ -55,43 +57,49 @@ TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
   EXPECT_EQ(platform_.open_existing(at("fifo.txt"), reason), nullptr);
 }
 
-TEST_F(RealPlatformPosix, KindsAndTheSameFile) {
-  testing::write_file(at("a.txt"), "x");
+TEST_F(RealPlatformPosix, WhatStandsAtANameAndTheSameFile) {
+  testing::write_file(at("a.txt"), "xyz");
   fs::create_directory(at("d"));
   fs::create_symlink(at("a.txt"), at("link.exf"));
+  fs::create_symlink(at("d"), at("folder_link"));
+  fs::create_symlink(at("nowhere"), at("dangling"));
   fs::create_hard_link(at("a.txt"), at("hard.exf"));
-  EXPECT_EQ(platform_.path_kind(at("a.txt")), PathKind::regular_file);
-  EXPECT_EQ(platform_.path_kind(at("d")), PathKind::other);
-  EXPECT_EQ(platform_.path_kind(at("link.exf")), PathKind::symbolic_link);
-  EXPECT_EQ(platform_.path_kind(at("none")), PathKind::missing);
-  EXPECT_TRUE(platform_.same_file(at("a.txt"), at("hard.exf")));
-  EXPECT_TRUE(platform_.same_file(at("a.txt"), at("link.exf")));
-  EXPECT_FALSE(platform_.same_file(at("a.txt"), at("d")));
-  EXPECT_FALSE(platform_.same_file(at("a.txt"), at("none")));
-}
-
-TEST_F(RealPlatformPosix, CreationNeverReplacesOrFollowsALink) {
-  std::string reason;
-  auto sink = platform_.create_new(at("new.exf"), reason);
-  ASSERT_NE(sink, nullptr) << reason;
-  EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
-  EXPECT_TRUE(sink->close());
-  EXPECT_FALSE(sink->write("x", 1));
-  EXPECT_EQ(testing::read_file(at("new.exf")), "ENTRY\r\n");
-
-  EXPECT_EQ(platform_.create_new(at("new.exf"), reason), nullptr);
-  testing::write_file(at("target"), "keep");
-  fs::create_symlink(at("target"), at("link.exf"));
-  fs::create_symlink(at("nowhere"), at("dangling.exf"));
-  EXPECT_EQ(platform_.create_new(at("link.exf"), reason), nullptr);
-  EXPECT_EQ(platform_.create_new(at("dangling.exf"), reason), nullptr);
-  EXPECT_FALSE(fs::exists(at("nowhere")));
-
-  ASSERT_TRUE(platform_.remove_file(at("link.exf"), reason)) << reason;
-  EXPECT_FALSE(fs::is_symlink(at("link.exf")));
-  EXPECT_TRUE(fs::exists(at("target")));
-  EXPECT_FALSE(platform_.remove_file(at("link.exf"), reason));
-  EXPECT_FALSE(reason.empty());
+  fs::create_symlink(at("loop"), at("loop"));
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    PathKind kind;
+    bool link;
+    std::uint64_t size;
+  } cases[] = {
+      {"a.txt", PathKind::file, false, 3},
+      {"d", PathKind::folder, false, 0},
+      {"link.exf", PathKind::file, true, 3},
+      {"folder_link", PathKind::folder, true, 0},
+      {"dangling", PathKind::missing, true, 0},
+      {"fifo", PathKind::other, false, 0},
+      {"none", PathKind::missing, false, 0},
+      {"a.txt/below", PathKind::missing, false, 0},
+      {"loop", PathKind::unknown, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PathInfo info = platform_.inspect(at(c.name));
+    EXPECT_EQ(info.kind, c.kind);
+    EXPECT_EQ(info.link, c.link);
+    EXPECT_EQ(info.size, c.size);
+    EXPECT_EQ(info.nothing(), c.kind == PathKind::missing && !c.link);
+    // Only a name that cannot be examined carries the system's reason.
+    EXPECT_EQ(info.reason, c.kind == PathKind::unknown
+                               ? "Too many levels of symbolic links"
+                               : "");
+  }
+  const PathInfo file = platform_.inspect(at("a.txt"));
+  EXPECT_TRUE(same_file(file, platform_.inspect(at("hard.exf"))));
+  EXPECT_TRUE(same_file(file, platform_.inspect(at("link.exf"))));
+  EXPECT_FALSE(same_file(file, platform_.inspect(at("d"))));
+  EXPECT_FALSE(same_file(platform_.inspect(at("none")),
+                         platform_.inspect(at("dangling"))));
 }
 
 TEST_F(RealPlatformPosix, FailedOpensTellWhetherSomethingStandsThere) {
@@ -114,7 +122,7 @@ TEST_F(RealPlatformPosix, FailedOpensTellWhetherSomethingStandsThere) {
     SCOPED_TRACE(c.name);
     std::string reason;
     EXPECT_EQ(platform_.open_existing(c.name, reason), nullptr);
-    EXPECT_EQ(platform_.nothing_at(c.name), c.nothing);
+    EXPECT_EQ(platform_.inspect(c.name).nothing(), c.nothing);
     if (!c.reason.empty()) {
       EXPECT_EQ(reason, c.reason);
     }
@@ -128,8 +136,8 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
   fs::create_symlink(at("target"), at("out.exf"));
   std::string reason;
   {
-    auto dropped = platform_.create_replacement(at("out.exf"), at("in.txt"),
-                                                reason);
+    auto dropped =
+        platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
     ASSERT_NE(dropped, nullptr) << reason;
     EXPECT_TRUE(dropped->write("cut", 3));
     // The temporary stands beside the name; the link is untouched.
@@ -144,8 +152,7 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
             3);
   EXPECT_TRUE(fs::is_symlink(at("out.exf")));
 
-  auto sink =
-      platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
+  auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
   ASSERT_NE(sink, nullptr) << reason;
   EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
   EXPECT_EQ(testing::read_file(at("target")), "keep");
@@ -171,7 +178,8 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
 
 // The output file corrects its BIB record this way once it has left the
 // write buffer.
-TEST_F(RealPlatformPosix, BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
+TEST_F(RealPlatformPosix,
+       BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
   testing::write_file(at("in.txt"), "input");
   std::string reason;
   auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
@@ -186,12 +194,63 @@ TEST_F(RealPlatformPosix, BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) 
 
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
   EXPECT_EQ(platform_.current_directory(), fs::current_path().string());
-  Date date = platform_.local_date();
+  Date date = RealClock().local_date();
   EXPECT_GE(date.year, 2000);
   EXPECT_GE(date.month, 1);
   EXPECT_LE(date.month, 12);
   EXPECT_GE(date.day, 1);
   EXPECT_LE(date.day, 31);
+}
+
+// The walk: hidden names, links never walked into, a link to a file taken
+// as the file, the reason of every entry that is no file; output folders
+// made with those above them; one name for each folder however it is
+// written.
+TEST_F(RealPlatformPosix, FoldersAreListedAndMade) {
+  fs::create_directory(at("top"));
+  testing::write_file(at("top/10001.txt"), "12345");
+  testing::write_file(at("top/.hidden.txt"), "");
+  fs::create_directory(at("top/sub"));
+  fs::create_symlink(at("top/10001.txt"), at("top/file_link"));
+  fs::create_symlink(at("top"), at("top/loop"));
+  fs::create_symlink(at("nowhere"), at("top/dangling"));
+  ASSERT_EQ(::mkfifo(at("top/fifo").c_str(), 0600), 0);
+  RealFolders folders;
+  std::vector<FolderEntry> entries;
+  std::string reason;
+  ASSERT_TRUE(folders.list(at("top"), entries, reason)) << reason;
+  std::map<std::string, FolderEntry> by_name;
+  for (const FolderEntry& entry : entries) by_name[entry.name] = entry;
+  ASSERT_EQ(by_name.size(), 7u);
+  EXPECT_EQ(by_name["10001.txt"].kind, PathKind::file);
+  EXPECT_EQ(by_name["10001.txt"].size, 5u);
+  EXPECT_FALSE(by_name["10001.txt"].hidden);
+  EXPECT_TRUE(by_name[".hidden.txt"].hidden);
+  EXPECT_EQ(by_name["sub"].kind, PathKind::folder);
+  EXPECT_EQ(by_name["file_link"].kind, PathKind::file);
+  EXPECT_EQ(by_name["loop"].kind, PathKind::other);
+  EXPECT_EQ(by_name["loop"].reason, "");
+  EXPECT_EQ(by_name["dangling"].kind, PathKind::other);
+  EXPECT_EQ(by_name["dangling"].reason, "a link to nothing");
+  EXPECT_EQ(by_name["fifo"].kind, PathKind::other);
+  EXPECT_EQ(by_name["fifo"].reason, "not a regular file");
+
+  EXPECT_FALSE(folders.list(at("none"), entries, reason));
+  EXPECT_EQ(reason, "No such file or directory");
+
+  ASSERT_TRUE(folders.make_folders(at("out/a/b"), reason)) << reason;
+  EXPECT_TRUE(fs::is_directory(at("out/a/b")));
+  EXPECT_TRUE(folders.make_folders(at("out/a"), reason)) << "made before";
+  EXPECT_FALSE(folders.make_folders(at("top/10001.txt/x"), reason));
+  EXPECT_EQ(reason, "Not a directory");
+  EXPECT_FALSE(folders.make_folders(at("top/10001.txt"), reason));
+  EXPECT_EQ(reason, "not a folder");
+
+  const std::string top = folders.canonical(at("top"));
+  EXPECT_EQ(folders.canonical(at("top/sub/..")), top);
+  EXPECT_EQ(folders.canonical(at("top/loop/")), top);
+  // What does not exist yet is taken as written.
+  EXPECT_EQ(folders.canonical(at("top/loop/new")), top + "/new");
 }
 
 }  // namespace

@@ -11,20 +11,20 @@
 #include <string>
 #include <utility>
 
-#include "record_io/process.h"
-#include "record_io/real_platform.h"
-#include "record_io/system_errors.h"
+#include "platform/process.h"
+#include "platform/real_platform.h"
+#include "platform/system_errors.h"
 
 namespace exfor {
 
 std::string system_error_text(unsigned long code) {
   char* text = nullptr;
-  const DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code),
-      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
-      0, nullptr);
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                        FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, static_cast<DWORD>(code),
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                    reinterpret_cast<char*>(&text), 0, nullptr);
   std::string result;
   if (size > 0 && text != nullptr) result.assign(text, size);
   if (text != nullptr) LocalFree(text);
@@ -46,17 +46,15 @@ std::string error_text(DWORD code) { return system_error_text(code); }
 
 std::string last_error_text() { return error_text(GetLastError()); }
 
-bool is_not_found(DWORD code) {
+// Nothing at all stands at the name. Other failures (an invalid name, a
+// drive not ready ...) are told to the user.
+bool is_nothing(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_NOT_READY:
-    case ERROR_DIRECTORY:
       return true;
     default:
       return false;
@@ -296,23 +294,6 @@ DWORD reparse_tag(const std::string& name, HANDLE handle) {
   return data.dwReserved0;
 }
 
-PathKind kind_from_attributes(DWORD attributes, const std::string& name,
-                              HANDLE handle) {
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-      is_link_tag(reparse_tag(name, handle))) {
-    return PathKind::symbolic_link;
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::other;
-  return PathKind::regular_file;
-}
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return text;
-}
-
 std::optional<std::string> full_path(const std::string& name) {
   const DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
   if (size == 0) return std::nullopt;
@@ -326,7 +307,7 @@ std::optional<std::string> full_path(const std::string& name) {
 
 }  // namespace
 
-RealPlatform::RealPlatform()
+RealConsoleStreams::RealConsoleStreams()
     : input_(std::make_unique<HandleSource>(GetStdHandle(STD_INPUT_HANDLE),
                                             false)),
       output_(
@@ -334,11 +315,20 @@ RealPlatform::RealPlatform()
       error_(std::make_unique<HandleSink>(GetStdHandle(STD_ERROR_HANDLE),
                                           false)) {}
 
-RealPlatform::~RealPlatform() = default;
+RealConsoleStreams::~RealConsoleStreams() = default;
 
-PathStyle RealPlatform::path_style() const { return PathStyle::windows; }
+bool RealConsoleStreams::error_output_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
 
-Date RealPlatform::local_date() {
+void RealConsoleStreams::end_for_closed_output() {
+  exfor::end_for_closed_output();
+}
+
+PathStyle RealFileStore::path_style() const { return PathStyle::windows; }
+
+Date RealClock::local_date() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   Date date;
@@ -348,7 +338,7 @@ Date RealPlatform::local_date() {
   return date;
 }
 
-std::optional<std::string> RealPlatform::current_directory() {
+std::optional<std::string> RealFileStore::current_directory() {
   // The size can grow between the two calls; try again then.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const DWORD size = GetCurrentDirectoryA(0, nullptr);
@@ -369,49 +359,79 @@ std::optional<std::string> RealPlatform::current_directory() {
   return std::nullopt;
 }
 
-PathKind RealPlatform::path_kind(const std::string& name) {
-  Handle handle(open_for_attributes(name, false));
-  if (handle.valid()) {
-    if (GetFileType(handle.get()) != FILE_TYPE_DISK) return PathKind::other;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(handle.get(), &info)) {
-      return kind_from_attributes(info.dwFileAttributes, name, handle.get());
+PathInfo RealFileStore::inspect(const std::string& name) {
+  PathInfo info;
+  // The name itself, a link not followed.
+  DWORD own = INVALID_FILE_ATTRIBUTES;
+  {
+    Handle handle(open_for_attributes(name, false));
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (handle.valid()) {
+      if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        info.kind = PathKind::other;  // a device
+        return info;
+      }
+      if (GetFileInformationByHandle(handle.get(), &data)) {
+        own = data.dwFileAttributes;
+      }
+      info.link = (own & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                  own != INVALID_FILE_ATTRIBUTES &&
+                  is_link_tag(reparse_tag(name, handle.get()));
+    } else if (is_nothing(GetLastError())) {
+      return info;
     }
-  } else if (is_not_found(GetLastError())) {
-    return PathKind::missing;
   }
-  // Opening failed for another reason (a locked file, no access): ask for
-  // the attributes alone.
-  const DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return is_not_found(GetLastError()) ? PathKind::missing : PathKind::other;
+  if (own == INVALID_FILE_ATTRIBUTES) {
+    // Opening failed for another reason (a locked file, no access): ask for
+    // the attributes alone.
+    own = GetFileAttributesA(name.c_str());
+    if (own == INVALID_FILE_ATTRIBUTES) {
+      const DWORD code = GetLastError();
+      if (!is_nothing(code)) {
+        info.kind = PathKind::unknown;
+        info.reason = error_text(code);
+      }
+      return info;
+    }
+    info.link = (own & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                is_link_tag(reparse_tag(name, INVALID_HANDLE_VALUE));
   }
-  return kind_from_attributes(attributes, name, INVALID_HANDLE_VALUE);
+  // What it leads to.
+  Handle target(open_for_attributes(name, true));
+  BY_HANDLE_FILE_INFORMATION data{};
+  if (!target.valid() || !GetFileInformationByHandle(target.get(), &data)) {
+    // The target cannot be opened: a link to a folder carries the folder
+    // attribute itself; a link to nothing leads nowhere.
+    if ((own & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      info.kind = PathKind::folder;
+    } else {
+      info.kind = info.link ? PathKind::missing : PathKind::file;
+    }
+    return info;
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    info.kind = PathKind::folder;
+  } else if (GetFileType(target.get()) != FILE_TYPE_DISK) {
+    info.kind = PathKind::other;
+  } else {
+    info.kind = PathKind::file;
+    info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                data.nFileSizeLow;
+  }
+  if (data.nFileIndexHigh != 0 || data.nFileIndexLow != 0) {
+    info.identity = std::to_string(data.dwVolumeSerialNumber) + ':' +
+                    std::to_string(data.nFileIndexHigh) + ':' +
+                    std::to_string(data.nFileIndexLow);
+  } else if (const std::optional<std::string> path = full_path(name)) {
+    // No file identity on this file system: the full name, which Windows
+    // matches without regard to case.
+    info.identity = comparable(*path, PathStyle::windows);
+  }
+  return info;
 }
 
-bool RealPlatform::same_file(const std::string& a, const std::string& b) {
-  Handle first(open_for_attributes(a, true));
-  Handle second(open_for_attributes(b, true));
-  if (!first.valid() || !second.valid()) return false;
-  BY_HANDLE_FILE_INFORMATION one{};
-  BY_HANDLE_FILE_INFORMATION two{};
-  if (GetFileInformationByHandle(first.get(), &one) &&
-      GetFileInformationByHandle(second.get(), &two) &&
-      (one.nFileIndexHigh != 0 || one.nFileIndexLow != 0)) {
-    return one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
-           one.nFileIndexHigh == two.nFileIndexHigh &&
-           one.nFileIndexLow == two.nFileIndexLow;
-  }
-  // No file identity on this file system: compare the full names, which
-  // Windows matches without regard to case.
-  const std::optional<std::string> path_a = full_path(a);
-  const std::optional<std::string> path_b = full_path(b);
-  if (!path_a || !path_b) return true;  // cannot tell: assume the worst
-  return lower_ascii(*path_a) == lower_ascii(*path_b);
-}
-
-std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
-                                                        std::string& reason) {
+std::unique_ptr<ByteSource> RealFileStore::open_existing(
+    const std::string& name, std::string& reason) {
   HANDLE raw = CreateFileA(name.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -431,66 +451,7 @@ std::unique_ptr<ByteSource> RealPlatform::open_existing(const std::string& name,
   return source;
 }
 
-std::unique_ptr<ByteSink> RealPlatform::create_new(const std::string& name,
-                                                   std::string& reason) {
-  // CREATE_NEW fails when anything stands at the name, a link included.
-  HANDLE raw = CreateFileA(
-      name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) {
-    reason = last_error_text();
-    return nullptr;
-  }
-  auto sink = std::make_unique<HandleSink>(raw, true);
-  if (GetFileType(raw) != FILE_TYPE_DISK) {
-    reason = "not a regular file";
-    return nullptr;
-  }
-  return sink;
-}
-
-bool RealPlatform::remove_file(const std::string& name, std::string& reason) {
-  const DWORD attributes = GetFileAttributesA(name.c_str());
-  // A link to a directory is removed as a directory; its target stays.
-  const bool directory_link = attributes != INVALID_FILE_ATTRIBUTES &&
-                              (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  const bool removed = directory_link ? RemoveDirectoryA(name.c_str()) != 0
-                                      : DeleteFileA(name.c_str()) != 0;
-  if (!removed) reason = last_error_text();
-  return removed;
-}
-
-bool RealPlatform::nothing_at(const std::string& name) {
-  if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    return false;
-  }
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool RealPlatform::leads_to_folder(const std::string& name) {
-  Handle handle(open_for_attributes(name, true));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (handle.valid() && GetFileInformationByHandle(handle.get(), &info)) {
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  }
-  // The target cannot be opened: a link to a folder carries the folder
-  // attribute itself.
-  const DWORD attributes = GetFileAttributesA(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::unique_ptr<ByteSink> RealPlatform::create_replacement(
+std::unique_ptr<ByteSink> RealFileStore::create_replacement(
     const std::string& name, const std::string& like, std::string& reason) {
   // Windows has no permission bits: the new file gets the access rules that
   // its folder hands down, as every new file there does. The read-only
@@ -531,9 +492,5 @@ std::unique_ptr<ByteSink> RealPlatform::create_replacement(
   reason = "no free temporary name";
   return nullptr;
 }
-
-ByteSource& RealPlatform::console_input() { return *input_; }
-ByteSink& RealPlatform::console_output() { return *output_; }
-ByteSink& RealPlatform::error_output() { return *error_; }
 
 }  // namespace exfor

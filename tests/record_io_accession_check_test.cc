@@ -2,7 +2,7 @@
 // file's own ENTRY record.
 #include <gtest/gtest.h>
 
-#include "driver/accession_check.h"
+#include "record_io/accession_check.h"
 
 namespace exfor {
 namespace {

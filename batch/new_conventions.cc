@@ -1,4 +1,4 @@
-#include "driver/new_conventions.h"
+#include "batch/new_conventions.h"
 
 #include <algorithm>
 

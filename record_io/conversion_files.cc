@@ -1,26 +1,31 @@
 // Opening the input, checking the output name and creating the output.
-#include "driver/conversion_files.h"
+#include "record_io/conversion_files.h"
 
 #include <utility>
 
-#include "driver/naming.h"
 #include "record_io/failure.h"
+#include "record_io/naming.h"
 
 namespace exfor {
 
-void check_output_name(Platform& platform, const std::string& output_name) {
+void check_output_name(const std::string& output_name, const PathInfo& there) {
   // A link to a folder counts as the folder: replacing the link would look
   // to the user as if the folder had gone.
-  if (platform.leads_to_folder(output_name)) {
+  if (there.leads_to_folder()) {
     throw Failure(FailureKind::open_failed, output_name,
                   "cannot create the output file, its name is taken by a "
                   "folder");
   }
-  if (platform.path_kind(output_name) == PathKind::other) {
+  // A link to anything is replaced; a device or FIFO itself is not.
+  if (!there.link && there.kind == PathKind::other) {
     throw Failure(FailureKind::open_failed, output_name,
                   "cannot create the output file, its name is taken by "
                   "something that is not a file");
   }
+}
+
+void check_output_name(FileStore& files, const std::string& output_name) {
+  check_output_name(output_name, files.inspect(output_name));
 }
 
 std::string required_acc_num(const std::string& input_name, PathStyle style) {
@@ -36,37 +41,37 @@ std::string required_acc_num(const std::string& input_name, PathStyle style) {
 Failure input_open_failure(const std::string& input_name,
                            const std::string& reason) {
   return Failure(FailureKind::open_failed, input_name,
-                 "cannot open the input file (" + reason + ")");
+                 with_reason("cannot open the input file", reason));
 }
 
-std::unique_ptr<ByteSource> open_input(Platform& platform,
+std::unique_ptr<ByteSource> open_input(FileStore& files,
                                        const std::string& input_name) {
   std::string reason;
-  std::unique_ptr<ByteSource> source =
-      platform.open_existing(input_name, reason);
+  std::unique_ptr<ByteSource> source = files.open_existing(input_name, reason);
   if (!source) {
     throw input_open_failure(input_name, reason);
   }
   return source;
 }
 
-std::unique_ptr<OutputFile> create_output(Platform& platform,
+std::unique_ptr<OutputFile> create_output(FileStore& files,
                                           const std::string& input_name,
                                           const std::string& output_name,
                                           std::size_t piece) {
+  const PathInfo there = files.inspect(output_name);
   if (input_name == output_name ||
-      platform.same_file(input_name, output_name)) {
+      same_file(files.inspect(input_name), there)) {
     throw Failure(FailureKind::bad_name, input_name,
                   "the output name would be the input file itself");
   }
-  check_output_name(platform, output_name);
+  check_output_name(output_name, there);
 
   std::string reason;
   std::unique_ptr<ByteSink> sink =
-      platform.create_replacement(output_name, input_name, reason);
+      files.create_replacement(output_name, input_name, reason);
   if (!sink) {
     throw Failure(FailureKind::open_failed, output_name,
-                  "cannot create the output file (" + reason + ")");
+                  with_reason("cannot create the output file", reason));
   }
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }

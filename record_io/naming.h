@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/platform.h"
+#include "platform/path_style.h"
 
 namespace exfor {
 
@@ -17,17 +17,10 @@ struct InputNaming {
   std::string input_name;
 };
 
-/// Where the file-name part of `name` begins: after the last separator ("/";
-/// on Windows "\" or "/", or a drive such as "C:" at the start). Dots in
-/// the folder part never count in the naming rules.
-std::size_t file_name_start(std::string_view name, PathStyle style);
-
-/// The position of the first "." of the file-name part of `name`; npos when
-/// it holds none.
+/// The position of the first "." of the file-name part of `name` (see
+/// file_name_start: dots in the folder part never count in the naming
+/// rules); npos when it holds none.
 std::size_t first_dot(std::string_view name, PathStyle style);
-
-/// The separator that names are joined with: "\" on Windows, else "/".
-char separator(PathStyle style);
 
 /// Builds the input name from `typed` (relative names are put behind
 /// `directory` and the separator; with no directory they are used as typed),

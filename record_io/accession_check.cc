@@ -1,4 +1,4 @@
-#include "driver/accession_check.h"
+#include "record_io/accession_check.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "record_io/process.h"
-#include "record_io/process_internal.h"
+#include "platform/process.h"
+#include "platform/process_internal.h"
 
 namespace exfor {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_store.h"
 #include "record_io/failure.h"
 #include "record_io/files.h"
-#include "record_io/platform.h"
 
 namespace exfor {
 
@@ -16,7 +16,8 @@ namespace exfor {
 /// output: a folder stands there, itself or at the end of a link, or
 /// something else that is not a file (a device, a FIFO). A file or a link
 /// to one may stand there: the output replaces it when it is complete.
-void check_output_name(Platform& platform, const std::string& output_name);
+void check_output_name(const std::string& output_name, const PathInfo& there);
+void check_output_name(FileStore& files, const std::string& output_name);
 
 /// ACC_NUM of the input file `input_name` (see acc_num_of); throws a
 /// bad_name Failure when fewer than five characters stand before the first
@@ -30,7 +31,7 @@ Failure input_open_failure(const std::string& input_name,
 
 /// Opens `input_name` to be read; throws a Failure with the system's reason
 /// when it cannot be opened.
-std::unique_ptr<ByteSource> open_input(Platform& platform,
+std::unique_ptr<ByteSource> open_input(FileStore& files,
                                        const std::string& input_name);
 
 /// Refuses an `output_name` that is the input file itself or fails
@@ -39,7 +40,7 @@ std::unique_ptr<ByteSource> open_input(Platform& platform,
 /// pieces of `piece` bytes. Throws a Failure, having created and changed
 /// nothing, when one of these steps fails.
 std::unique_ptr<OutputFile> create_output(
-    Platform& platform, const std::string& input_name,
+    FileStore& files, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);
 
 }  // namespace exfor
