@@ -210,9 +210,10 @@ struct Kinds {
 // A superset of the first and second characters of the old forms, made of
 // few ranges so that a vector compare finds them: capitals are rare once the
 // text is lowered, and most lower-case letters neither begin a form nor
-// follow the first character of one.
+// follow the first character of one. A blank, the commonest start, is
+// followed in an old form only by a capital, "e" or "g".
 constexpr bool may_begin_form(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == ' ' || (ch >= 'b' && ch <= 'g') ||
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'b' && ch <= 'g') ||
          (ch >= 'k' && ch <= 'n') || ch == 't';
 }
 constexpr bool may_follow_form_start(unsigned char ch) {
@@ -220,12 +221,19 @@ constexpr bool may_follow_form_start(unsigned char ch) {
          (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
          ch == 'w';
 }
+constexpr bool may_follow_blank(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == 'e' || ch == 'g';
+}
+constexpr bool may_start_form(unsigned char ch, unsigned char next) {
+  return ch == ' ' ? may_follow_blank(next)
+                   : may_begin_form(ch) && may_follow_form_start(next);
+}
 
 template <std::size_t N>
 constexpr bool covered(const std::array<FormPair, N>& table) {
   for (const FormPair& pair : table) {
-    if (!may_begin_form(static_cast<unsigned char>(pair.old_form[0])) ||
-        !may_follow_form_start(static_cast<unsigned char>(pair.old_form[1]))) {
+    if (!may_start_form(static_cast<unsigned char>(pair.old_form[0]),
+                        static_cast<unsigned char>(pair.old_form[1]))) {
       return false;
     }
   }
@@ -290,21 +298,22 @@ Kinds classify(const Text& text) {
   return kinds;
 }
 
-// The columns where may_begin_form() holds and may_follow_form_start() holds
-// for the next column.
+// The columns c where may_start_form() holds for c and c+1.
 Columns form_candidates(const Text& text) {
   std::uint64_t begin[2] = {};
   std::uint64_t follow[2] = {};
+  std::uint64_t blank[2] = {};
+  std::uint64_t after_blank[2] = {};
   for (int b = 0; b < kBlocks; ++b) {
     const __m128i v = _mm_load_si128(
         reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
     const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
     const __m128i capital = in_range(shifted, 'A', 'Z');
     const __m128i begins = _mm_or_si128(
-        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-        _mm_or_si128(_mm_or_si128(in_range(shifted, 'b', 'g'),
-                                  in_range(shifted, 'k', 'n')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))));
+        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))),
+        _mm_or_si128(in_range(shifted, 'b', 'g'), in_range(shifted, 'k', 'n')));
+    const __m128i e_or_g = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('e')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('g')));
     const __m128i follows = _mm_or_si128(
         _mm_or_si128(
             _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
@@ -314,12 +323,16 @@ Columns form_candidates(const Text& text) {
                                   in_range(shifted, 'r', 't')),
                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('o')),
                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('w')))));
-    begin[b / 4] |= bits(begins) << (16 * (b % 4));
-    follow[b / 4] |= bits(follows) << (16 * (b % 4));
+    const int shift = 16 * (b % 4);
+    begin[b / 4] |= bits(begins) << shift;
+    follow[b / 4] |= bits(follows) << shift;
+    blank[b / 4] |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << shift;
+    after_blank[b / 4] |= bits(_mm_or_si128(capital, e_or_g)) << shift;
   }
-  // Column c of the result needs column c+1 of `follow`.
-  return {begin[0] & (follow[0] >> 1 | follow[1] << 63),
-          begin[1] & (follow[1] >> 1)};
+  // Column c of the result needs column c+1 of `follow` and `after_blank`.
+  return {(begin[0] & (follow[0] >> 1 | follow[1] << 63)) |
+              (blank[0] & (after_blank[0] >> 1 | after_blank[1] << 63)),
+          (begin[1] & (follow[1] >> 1)) | (blank[1] & (after_blank[1] >> 1))};
 }
 
 // Adds 32 to the capitals in columns from to to: 16 columns at a time.
@@ -356,8 +369,7 @@ Kinds classify(const Text& text) {
 Columns form_candidates(const Text& text) {
   Columns candidates;
   for (int c = 0; c + 1 < kTextSize; ++c) {
-    candidates.set(
-        c, may_begin_form(text[c]) && may_follow_form_start(text[c + 1]));
+    candidates.set(c, may_start_form(text[c], text[c + 1]));
   }
   return candidates;
 }
