@@ -209,6 +209,10 @@ int run_command_line(int argc, const char* const* argv,
       }
       options.jobs = *count;
     }
+    if (app.count("--word-forms-file") > 0 && word_forms_file.empty()) {
+      throw CLI::ValidationError("--word-forms-file",
+                                 "an empty name is no file");
+    }
     if (app.count("--output-dir") > 0) {
       if (options.output_dir.empty()) {
         throw CLI::ValidationError("--output-dir",

@@ -15,6 +15,7 @@ namespace {
 constexpr int kSlots = 2048;
 std::atomic<const char*> slots[kSlots];
 std::atomic<bool> ending{false};
+std::atomic<int> creating{0};
 
 [[noreturn]] void wait_for_the_end() {
   // The thread that ends the process is removing the files.
@@ -43,6 +44,32 @@ TemporaryName::~TemporaryName() {
   // removing the file by the name: the name must stay valid until the end.
   if (slots[slot_].exchange(nullptr) != name_) wait_for_the_end();
 }
+
+CreationWindow::CreationWindow() {
+  hold_interruptions();
+  creating.fetch_add(1);
+  // The ending thread set `ending` before it looked at `creating`: either it
+  // waits for this window, or this thread sees the end here and makes
+  // nothing.
+  if (ending.load()) {
+    creating.fetch_sub(1);
+    wait_for_the_end();
+  }
+}
+
+CreationWindow::~CreationWindow() {
+  creating.fetch_sub(1);
+  release_interruptions();
+}
+
+void CreationWindow::made(const char* name) {
+  if (!ending.load()) return;
+  remove_file_named(name);
+  creating.fetch_sub(1);
+  wait_for_the_end();
+}
+
+bool creations_pending() { return creating.load() > 0; }
 
 bool begin_ending() { return !ending.exchange(true); }
 

@@ -38,4 +38,23 @@ class TemporaryName {
   int slot_;          // -1: no free slot, the name is not known
 };
 
+/// Brackets the making of a temporary file whose name is already known
+/// (a TemporaryName lives): an interruption that comes meanwhile waits until
+/// the file is made or given up, so that it cannot remove the name before
+/// the file exists and end the process while the file then appears. On POSIX
+/// the interruptions are held back on this thread for that long, so that
+/// their handler never waits for the thread it runs on.
+class CreationWindow {
+ public:
+  CreationWindow();
+  ~CreationWindow();
+  CreationWindow(const CreationWindow&) = delete;
+  CreationWindow& operator=(const CreationWindow&) = delete;
+
+  /// Called once the file `name` exists: when the process began ending
+  /// meanwhile, its handler may already have taken the name, so the file is
+  /// removed here, and the call does not return.
+  void made(const char* name);
+};
+
 }  // namespace exfor

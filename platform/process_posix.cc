@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <time.h>
+
 #include <cerrno>
 
 #include "platform/process.h"
@@ -14,6 +17,23 @@ namespace {
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
 
 void unlink_name(const char* name) { ::unlink(name); }
+
+sigset_t interruption_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptions) sigaddset(&set, signal);
+  return set;
+}
+
+/// Lets a thread that is making a temporary file finish it, so that the
+/// sweep below sees its name with the file behind it. A file is made in
+/// microseconds; two seconds leave room for a slow disk.
+void wait_for_creations() {
+  for (int i = 0; i < 2000 && creations_pending(); ++i) {
+    struct timespec millisecond {0, 1000000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+}
 
 /// Ends the process by `signal` with its default action, so that a parent
 /// (a shell loop, say) sees how it ended.
@@ -35,11 +55,24 @@ void on_interruption(int signal) {
     // Another thread is already ending the process.
     for (;;) ::pause();
   }
+  wait_for_creations();
   remove_known_temporaries(unlink_name);
   end_by(signal);
 }
 
 }  // namespace
+
+void hold_interruptions() {
+  const sigset_t set = interruption_set();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void release_interruptions() {
+  const sigset_t set = interruption_set();
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void remove_file_named(const char* name) { ::unlink(name); }
 
 void open_closed_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -70,6 +103,7 @@ void end_for_closed_output() {
   if (!begin_ending()) {
     for (;;) ::pause();
   }
+  wait_for_creations();
   remove_known_temporaries(unlink_name);
   end_by(SIGPIPE);
 }

@@ -14,15 +14,28 @@ namespace {
 // while open; it goes when the ending process closes it.
 void delete_name(const char* name) { DeleteFileA(name); }
 
+/// Lets a thread that is making a temporary file finish it, so that the
+/// sweep below sees its name with the file behind it.
+void wait_for_creations() {
+  for (int i = 0; i < 2000 && creations_pending(); ++i) Sleep(1);
+}
+
 void on_interruption(int signal) {
   if (!begin_ending()) {
     for (;;) Sleep(INFINITE);
   }
+  wait_for_creations();
   remove_known_temporaries(delete_name);
   std::_Exit(128 + signal);
 }
 
 }  // namespace
+
+// The console's handler runs on a thread of its own, never on one that is
+// making a file: nothing needs holding back.
+void hold_interruptions() {}
+void release_interruptions() {}
+void remove_file_named(const char* name) { DeleteFileA(name); }
 
 // The system gives a process whose standard handles are missing invalid
 // handles, which fail every call and are never reused for a file.
@@ -38,6 +51,7 @@ void end_for_closed_output() {
   if (!begin_ending()) {
     for (;;) Sleep(INFINITE);
   }
+  wait_for_creations();
   remove_known_temporaries(delete_name);
   std::_Exit(1);
 }

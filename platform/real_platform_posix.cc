@@ -357,14 +357,19 @@ std::unique_ptr<ByteSink> RealFileStore::create_replacement(
     auto temporary = std::make_unique<Temporary>(stem + suffix);
     // O_EXCL also refuses a link standing at the temporary name.
     int fd;
-    do {
-      fd = ::open(temporary->name.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+    int error = 0;
+    {
+      CreationWindow window;
+      do {
+        fd = ::open(temporary->name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      } while (fd < 0 && errno == EINTR);
+      error = errno;
+      if (fd >= 0) window.made(temporary->name.c_str());
+    }
     if (fd >= 0) {
       return std::make_unique<ReplacementSink>(fd, std::move(temporary), name);
     }
-    const int error = errno;
     if (error == ENAMETOOLONG && stem == name) {
       stem = shortened_for(name, static_cast<std::size_t>(length));
       if (stem != name) continue;

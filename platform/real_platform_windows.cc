@@ -470,10 +470,17 @@ std::unique_ptr<ByteSink> RealFileStore::create_replacement(
     auto temporary = std::make_unique<Temporary>(name + suffix);
     // CREATE_NEW fails when anything stands at the name, a link included.
     // FILE_SHARE_DELETE lets the interruption handler remove it while open.
-    HANDLE raw = CreateFileA(
-        temporary->name.c_str(), GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE raw;
+    DWORD code = 0;
+    {
+      CreationWindow window;
+      raw = CreateFileA(
+          temporary->name.c_str(), GENERIC_WRITE,
+          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      code = GetLastError();
+      if (raw != INVALID_HANDLE_VALUE) window.made(temporary->name.c_str());
+    }
     if (raw != INVALID_HANDLE_VALUE) {
       auto sink =
           std::make_unique<ReplacementSink>(raw, std::move(temporary), name);
@@ -483,7 +490,6 @@ std::unique_ptr<ByteSink> RealFileStore::create_replacement(
       }
       return sink;
     }
-    const DWORD code = GetLastError();
     if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
       reason = error_text(code);
       return nullptr;

@@ -3,15 +3,20 @@
 // that a symbolic link is replaced, never its target; the folder walk.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/real_platform.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
@@ -251,6 +256,43 @@ TEST_F(RealPlatformPosix, FoldersAreListedAndMade) {
   EXPECT_EQ(folders.canonical(at("top/loop/")), top);
   // What does not exist yet is taken as written.
   EXPECT_EQ(folders.canonical(at("top/loop/new")), top + "/new");
+}
+
+// An interruption that comes while a temporary file is being made must not
+// sweep the name before the file exists: it waits for the file and removes
+// it, whether the signal reaches the thread that makes the file (held back
+// until the file exists) or another thread (which waits for it).
+TEST_F(RealPlatformPosix, AnInterruptionWhileAFileIsMadeLeavesNoFile) {
+  for (const bool other_thread : {false, true}) {
+    SCOPED_TRACE(other_thread ? "signal on another thread" : "same thread");
+    const std::string name = at(other_thread ? "b.part" : "a.part");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      remove_temporaries_on_interruption();
+      auto make = [&name] {
+        TemporaryName known(name);
+        CreationWindow window;
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) ::_exit(3);
+        window.made(name.c_str());
+      };
+      if (other_thread) {
+        std::thread maker(make);
+        maker.join();
+      } else {
+        make();
+      }
+      ::_exit(4);  // the signal should have ended the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(fs::exists(name));
+  }
 }
 
 }  // namespace
