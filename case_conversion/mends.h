@@ -27,7 +27,9 @@ void mend_capitals(Record& text, int first, int last, bool author_mode,
 
 /// mend_capitals() in full mode at the columns set in `starts` only (bit c
 /// of starts[c / 64] for column c): the engine passes the first letters of
-/// the words it found, every column where a mend can begin.
+/// the words it found, every column where a mend can begin. Every mend
+/// begins at a word of one or two letters (the columns past `last` or
+/// `text_end` count as non-letters), so longer words may be left out.
 void mend_capitals_at(Record& text, int first, int last, int text_end,
                       const std::uint64_t (&starts)[2]);
 

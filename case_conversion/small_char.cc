@@ -143,6 +143,8 @@ struct Columns {
   Columns operator~() const { return {~low, ~high}; }
   /// Each column moved one up: column c of the result is column c-1.
   Columns next_column() const { return {low << 1, high << 1 | low >> 63}; }
+  /// Each column moved one down: column c of the result is column c+1.
+  Columns previous_column() const { return {low >> 1 | high << 63, high >> 1}; }
   bool empty() const { return (low | high) == 0; }
   bool has(int c) const {
     return ((c < 64 ? low >> c : high >> (c - 64)) & 1) != 0;
@@ -169,7 +171,6 @@ struct Columns {
     return low != 0 ? highest_bit(low) : -1;
   }
 
- private:
   static int lowest_bit(std::uint64_t word) {
 #if defined(__GNUC__)
     return __builtin_ctzll(word);
@@ -182,6 +183,8 @@ struct Columns {
     return n;
 #endif
   }
+
+ private:
   static int highest_bit(std::uint64_t word) {
 #if defined(__GNUC__)
     return 63 - __builtin_clzll(word);
@@ -207,9 +210,10 @@ struct Kinds {
 // A superset of the first and second characters of the old forms, made of
 // few ranges so that a vector compare finds them: capitals are rare once the
 // text is lowered, and most lower-case letters neither begin a form nor
-// follow the first character of one.
+// follow the first character of one. A blank, the commonest start, is
+// followed in an old form only by a capital, "e" or "g".
 constexpr bool may_begin_form(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == ' ' || (ch >= 'b' && ch <= 'g') ||
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'b' && ch <= 'g') ||
          (ch >= 'k' && ch <= 'n') || ch == 't';
 }
 constexpr bool may_follow_form_start(unsigned char ch) {
@@ -217,12 +221,19 @@ constexpr bool may_follow_form_start(unsigned char ch) {
          (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
          ch == 'w';
 }
+constexpr bool may_follow_blank(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || ch == 'e' || ch == 'g';
+}
+constexpr bool may_start_form(unsigned char ch, unsigned char next) {
+  return ch == ' ' ? may_follow_blank(next)
+                   : may_begin_form(ch) && may_follow_form_start(next);
+}
 
 template <std::size_t N>
 constexpr bool covered(const std::array<FormPair, N>& table) {
   for (const FormPair& pair : table) {
-    if (!may_begin_form(static_cast<unsigned char>(pair.old_form[0])) ||
-        !may_follow_form_start(static_cast<unsigned char>(pair.old_form[1]))) {
+    if (!may_start_form(static_cast<unsigned char>(pair.old_form[0]),
+                        static_cast<unsigned char>(pair.old_form[1]))) {
       return false;
     }
   }
@@ -287,21 +298,22 @@ Kinds classify(const Text& text) {
   return kinds;
 }
 
-// The columns where may_begin_form() holds and may_follow_form_start() holds
-// for the next column.
+// The columns c where may_start_form() holds for c and c+1.
 Columns form_candidates(const Text& text) {
   std::uint64_t begin[2] = {};
   std::uint64_t follow[2] = {};
+  std::uint64_t blank[2] = {};
+  std::uint64_t after_blank[2] = {};
   for (int b = 0; b < kBlocks; ++b) {
     const __m128i v = _mm_load_si128(
         reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
     const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
     const __m128i capital = in_range(shifted, 'A', 'Z');
     const __m128i begins = _mm_or_si128(
-        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-        _mm_or_si128(_mm_or_si128(in_range(shifted, 'b', 'g'),
-                                  in_range(shifted, 'k', 'n')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))));
+        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))),
+        _mm_or_si128(in_range(shifted, 'b', 'g'), in_range(shifted, 'k', 'n')));
+    const __m128i e_or_g = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('e')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('g')));
     const __m128i follows = _mm_or_si128(
         _mm_or_si128(
             _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
@@ -311,12 +323,16 @@ Columns form_candidates(const Text& text) {
                                   in_range(shifted, 'r', 't')),
                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('o')),
                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('w')))));
-    begin[b / 4] |= bits(begins) << (16 * (b % 4));
-    follow[b / 4] |= bits(follows) << (16 * (b % 4));
+    const int shift = 16 * (b % 4);
+    begin[b / 4] |= bits(begins) << shift;
+    follow[b / 4] |= bits(follows) << shift;
+    blank[b / 4] |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << shift;
+    after_blank[b / 4] |= bits(_mm_or_si128(capital, e_or_g)) << shift;
   }
-  // Column c of the result needs column c+1 of `follow`.
-  return {begin[0] & (follow[0] >> 1 | follow[1] << 63),
-          begin[1] & (follow[1] >> 1)};
+  // Column c of the result needs column c+1 of `follow` and `after_blank`.
+  return {(begin[0] & (follow[0] >> 1 | follow[1] << 63)) |
+              (blank[0] & (after_blank[0] >> 1 | after_blank[1] << 63)),
+          (begin[1] & (follow[1] >> 1)) | (blank[1] & (after_blank[1] >> 1))};
 }
 
 // Adds 32 to the capitals in columns from to to: 16 columns at a time.
@@ -353,8 +369,7 @@ Kinds classify(const Text& text) {
 Columns form_candidates(const Text& text) {
   Columns candidates;
   for (int c = 0; c + 1 < kTextSize; ++c) {
-    candidates.set(
-        c, may_begin_form(text[c]) && may_follow_form_start(text[c + 1]));
+    candidates.set(c, may_start_form(text[c], text[c + 1]));
   }
   return candidates;
 }
@@ -468,30 +483,34 @@ constexpr PairStarts make_pair_starts() {
 constexpr PairStarts kPairStarts = make_pair_starts();
 static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 
-/// The start columns of the form steps, kept up to date as replacements
-/// change the text: a column can start a form only where its character and
-/// the next one begin an old form of that step.
+/// The start columns of the form steps, one set per step, kept up to date
+/// as replacements change the text: a column can start a form of a step
+/// only where its character and the next one begin an old form of it.
 class FormStarts {
  public:
   FormStarts(const Text& text, int from, int to)
       : text_(text), from_(from), to_(to) {
     const Columns candidates = form_candidates(text) & Columns::range(from, to);
-    for (int c = candidates.next(0); c < 128; c = candidates.next(c + 1)) {
-      const std::uint8_t steps = steps_at(c);
-      steps_[static_cast<std::size_t>(c)] = steps;
-      any_.set(c, steps != 0);
+    std::uint64_t words[kSteps][2] = {};
+    const std::uint64_t found[2] = {candidates.low, candidates.high};
+    for (int w = 0; w < 2; ++w) {
+      for (std::uint64_t rest = found[w]; rest != 0; rest &= rest - 1) {
+        const std::uint64_t bit = rest & (~rest + 1);
+        const unsigned steps = steps_at(64 * w + Columns::lowest_bit(rest));
+        for (unsigned step = 0; step < kSteps; ++step) {
+          words[step][w] |= bit & (std::uint64_t{0} - (steps >> step & 1U));
+        }
+      }
+    }
+    for (unsigned step = 0; step < kSteps; ++step) {
+      steps_[step] = {words[step][0], words[step][1]};
     }
   }
 
   int to() const { return to_; }
 
   /// The first start column from `c` on for `step`, or past to().
-  int next(int c, unsigned step) const {
-    for (c = any_.next(c); c <= to_; c = any_.next(c + 1)) {
-      if ((steps_[static_cast<std::size_t>(c)] >> step & 1U) != 0) return c;
-    }
-    return to_ + 1;
-  }
+  int next(int c, unsigned step) const { return steps_[step].next(c); }
 
   /// After columns `c` to `c` + width - 1 were rewritten: the start columns
   /// whose pairs they hold.
@@ -499,14 +518,16 @@ class FormStarts {
     const int low = c - 1 < from_ ? from_ : c - 1;
     const int high = c + width - 1 > to_ ? to_ : c + width - 1;
     for (int s = low; s <= high; ++s) {
-      const std::uint8_t steps = steps_at(s);
-      steps_[static_cast<std::size_t>(s)] = steps;
-      any_.set(s, steps != 0);
+      const unsigned steps = steps_at(s);
+      for (unsigned step = 0; step < kSteps; ++step) {
+        steps_[step].set(s, (steps >> step & 1U) != 0);
+      }
     }
   }
 
  private:
-  std::uint8_t steps_at(int c) const {
+  static constexpr unsigned kSteps = 4;
+  unsigned steps_at(int c) const {
     return kPairStarts
         .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
   }
@@ -514,8 +535,7 @@ class FormStarts {
   const Text& text_;
   int from_;
   int to_;
-  Columns any_;
-  std::array<std::uint8_t, 128> steps_;  // read only where any_ holds
+  Columns steps_[kSteps];  // within from_ to to_
 };
 
 // The forms, one table of width W each: at each start column the
@@ -585,8 +605,14 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // The mends begin at the first letter of a word. No step turns a letter
     // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
     // into another code, so the words are where they were before lowering.
-    const Columns words =
-        ~kinds.letter.next_column() & (kinds.capital | kinds.small);
+    // A mend begins only at a word of one or two letters, the columns past
+    // its end counting as non-letters.
+    const int end = last < text_end ? last : text_end;
+    const Columns letters = kinds.letter & Columns::range(1, end);
+    const Columns long_words =
+        letters.previous_column() & letters.previous_column().previous_column();
+    const Columns words = ~kinds.letter.next_column() &
+                          (kinds.capital | kinds.small) & ~long_words;
     const std::uint64_t starts[2] = {words.low, words.high};
     mend_capitals_at(text, first, last, text_end, starts);
   }

@@ -186,9 +186,11 @@ void write_input_record(OutputBook& book, OutputFile& output,
     write_changed(book, output, text, endsubent, nosubent);
     return;
   }
-  // Most records, the data above all, go out as read.
+  // Most records, the data above all, go out as read; the buffer holds 80
+  // columns, which the short-line write copies at once.
   if (endsubent) book.in_subentry = false;
-  write_line(book, output, text);
+  output.write_short_line(text);
+  note_copied(book, text);
 }
 
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,

@@ -48,6 +48,11 @@ class OutputFile {
   void write_line(std::string_view text) {
     if (closed_ || !lines_.write_line(text)) fail_write();
   }
+  /// write_line() for a line of at most 80 characters from whose start 80
+  /// bytes may be read (a line of the read buffer, a record's text).
+  void write_short_line(std::string_view text) {
+    if (closed_ || !lines_.write_short_line(text)) fail_write();
+  }
   /// The number of bytes written so far: where the next line starts.
   std::uint64_t position() const { return lines_.position(); }
   /// Overwrites bytes written earlier from `offset` on, in the buffer while

@@ -34,29 +34,37 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 
 LineReader::LineReader(ByteSource& source, Mode mode)
     // Zeroed, so that a search past the bytes read loads no unset memory.
-    : source_(source),
-      buffer_(new char[kBufferSize + kWindow]()),
-      mode_(mode) {}
+    : source_(source), buffer_(new char[kBufferSize + kSlack]()), mode_(mode) {}
 
 const char* LineReader::search_feed(std::size_t from) {
   if (from >= end_) return nullptr;
 #if defined(CHANGE_CASE_SSE2)
-  std::uint64_t feeds = 0;
+  std::uint64_t feeds[2] = {};
   const __m128i feed = _mm_set1_epi8('\n');
   for (std::size_t i = 0; i < kWindow; i += 16) {
     const __m128i bytes = _mm_loadu_si128(
         reinterpret_cast<const __m128i*>(buffer_.get() + from + i));
-    feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
-             << i;
+    feeds[i / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
+                     << (i % 64);
   }
-  if (end_ - from < kWindow) {
-    feeds &= (std::uint64_t{1} << (end_ - from)) - 1;  // bytes not read
+  const std::size_t read = end_ - from;
+  if (read < kWindow) {  // the bytes not read hold no line feed
+    if (read < 64) {
+      feeds[0] &= (std::uint64_t{1} << read) - 1;
+      feeds[1] = 0;
+    } else if (read > 64) {
+      feeds[1] &= (std::uint64_t{1} << (read - 64)) - 1;
+    } else {
+      feeds[1] = 0;
+    }
   }
   window_ = from;
-  feeds_ = feeds;
-  if (feeds != 0) return buffer_.get() + from + lowest_bit(feeds);
-  if (end_ - from <= kWindow) return nullptr;
+  feeds_[0] = feeds[0];
+  feeds_[1] = feeds[1];
+  if (feeds[0] != 0) return buffer_.get() + from + lowest_bit(feeds[0]);
+  if (feeds[1] != 0) return buffer_.get() + from + 64 + lowest_bit(feeds[1]);
+  if (read <= kWindow) return nullptr;
   from += kWindow;  // a long line: the library search goes on
 #endif
   return static_cast<const char*>(

@@ -53,6 +53,10 @@ class LineReader {
     return size <= limit && !is_end_of_file_mark(line);
   }
 
+  /// How many bytes from the start of a line that peek_buffered() gave may
+  /// be read, whatever its length (the bytes past it are of no line).
+  static constexpr std::size_t kReadableFromLine = 80;
+
   /// Takes the line that peek_buffered() just gave, with its line end.
   void take(std::string_view line) {
     const char* after = line.data() + line.size();
@@ -73,20 +77,26 @@ class LineReader {
   }
 
   /// Bytes past the end of the buffer that a search may load (and ignore).
-  static constexpr std::size_t kWindow = 64;
+  static constexpr std::size_t kWindow = 128;
+  static constexpr std::size_t kSlack =
+      kWindow > kReadableFromLine ? kWindow : kReadableFromLine;
 
   /// The first line feed from begin_ on in the buffer, or nullptr. Short
   /// lines are the rule: one search marks every line feed of the next
   /// kWindow bytes, so that several lines cost one search.
   const char* next_feed() {
-    const std::size_t at = begin_;
-    if (at >= window_ && at < window_ + kWindow) {
-      const std::uint64_t rest = feeds_ >> (at - window_);
-      if (rest != 0) return buffer_.get() + at + lowest_bit(rest);
+    const std::size_t offset = begin_ - window_;  // wraps when before it
+    if (offset < kWindow) {
+      const std::size_t word = offset / 64;
+      const std::uint64_t rest = feeds_[word] >> (offset % 64);
+      if (rest != 0) return buffer_.get() + begin_ + lowest_bit(rest);
+      if (word == 0 && feeds_[1] != 0) {
+        return buffer_.get() + window_ + 64 + lowest_bit(feeds_[1]);
+      }
       if (window_ + kWindow >= end_) return nullptr;
       return search_feed(window_ + kWindow);
     }
-    return search_feed(at);
+    return search_feed(begin_);
   }
   const char* search_feed(std::size_t from);
   static int lowest_bit(std::uint64_t word) {
@@ -101,6 +111,7 @@ class LineReader {
   /// Forgets the marked line feeds when the buffer is filled anew.
   void new_buffer() { window_ = kNoWindow; }
   static constexpr std::size_t kNoWindow = ~std::size_t{0} - kWindow;
+  static_assert(kWindow == 128, "the window is two words of line feeds");
 
   Result next_slowly(std::string_view& line, std::size_t limit);
   Result read_line(std::string_view& line, std::size_t limit);
@@ -112,7 +123,7 @@ class LineReader {
   std::string long_line_;  // a line that spans refills of the buffer
   // The line feeds at window_ to window_ + kWindow - 1, one bit each.
   std::size_t window_ = kNoWindow;
-  std::uint64_t feeds_ = 0;
+  std::uint64_t feeds_[2] = {};
   std::int64_t line_number_ = 0;
   bool finished_ = false;
   Mode mode_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,22 @@ class LineWriter {
       char* at = buffer_.get() + pending_;
       text.copy(at, size);  // unlike memcpy, takes an empty view without data
       kLineEnd.copy(at + size, kLineEnd.size());
+      pending_ += size + kLineEnd.size();
+      return true;
+    }
+    return write_line_slowly(text);
+  }
+
+  /// write_line() for a line of at most kShortLine characters from whose
+  /// start kShortLine bytes may be read: it copies that many at once, which
+  /// costs no library call and no branch on the length.
+  static constexpr std::size_t kShortLine = 80;
+  bool write_short_line(std::string_view text) {
+    const std::size_t size = text.size();
+    if (kShortLine + kLineEnd.size() < piece_ - pending_) {
+      char* at = buffer_.get() + pending_;
+      std::memcpy(at, text.data(), kShortLine);   // the bytes past it are
+      kLineEnd.copy(at + size, kLineEnd.size());  // written over later
       pending_ += size + kLineEnd.size();
       return true;
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "record_io/files.h"
@@ -48,17 +49,25 @@ inline constexpr std::size_t kPlainColumns = 6;
 template <typename Plain>
 std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
                                 Record& record, Plain plain) {
-  // One loop, no call per record but the line search and the output copy.
+  // One loop, no library call per record: the line search and the copies
+  // are inline.
+  static_assert(LineReader::kReadableFromLine >= LineWriter::kShortLine &&
+                    LineWriter::kShortLine >= Record::kColumns,
+                "a line of the read buffer is written by a fixed copy");
   LineReader& lines = input.lines();
   std::int64_t count = 0;
   std::string_view line;
   // Columns 1 to kPlainColumns of the buffer as the reads so far left them.
   char head[kPlainColumns];
   record.all_columns().copy(head, kPlainColumns);
-  // A record is loaded into the buffer only when the next one is shorter:
-  // one at least as long would overwrite all of it. The lines stay valid
-  // while no read refills the reader's buffer.
-  std::string_view unloaded;
+  // The buffer after the loop is loaded from the lines of this stack: each
+  // line copied pops those no longer than it (it would overwrite all their
+  // columns), so the lengths fall from the bottom up and loading them in
+  // that order leaves every column as the last line that reached it. The
+  // lines stay valid while no read refills the reader's buffer.
+  const char* load_data[Record::kColumns + 1];  // left unset: no clearing
+  std::size_t load_size[Record::kColumns + 1];  // per call
+  std::size_t depth = 0;
   while (lines.peek_buffered(line, Record::kColumns)) {
     std::string_view columns = line;
     if (line.size() < kPlainColumns) {
@@ -66,14 +75,19 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
       columns = std::string_view(head, kPlainColumns);
     }
     if (!plain(columns)) break;
-    if (line.size() >= kPlainColumns) line.copy(head, kPlainColumns);
-    if (line.size() < unloaded.size()) record.load(unloaded);
-    unloaded = line;
-    output.write_line(line);
+    if (line.size() >= kPlainColumns) {
+      std::memcpy(head, line.data(), kPlainColumns);
+    }
+    while (depth > 0 && load_size[depth - 1] <= line.size()) --depth;
+    load_data[depth] = line.data();
+    load_size[depth++] = line.size();
+    output.write_short_line(line);
     lines.take(line);
     ++count;
   }
-  if (count > 0) record.load(unloaded);
+  for (std::size_t i = 0; i < depth; ++i) {
+    record.load(std::string_view(load_data[i], load_size[i]));
+  }
   return count;
 }
 

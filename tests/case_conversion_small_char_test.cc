@@ -345,7 +345,8 @@ class RecordMaker {
         "Deg",    " e(",    "Fe",    "li",    "bf3",   " ",     " ",
         " ",      ".",      ".",     ",",     "(",     ")",     "-",
         "/",      "=",      "1",     "2",     "3",     "[",     "{",
-        "~",      "GEV",    "Gev",   "gev"};
+        "~",      "GEV",    "Gev",   "gev",   "'S ",   "-13",   "111-",
+        "N-",     "IN-",    " BE-",  "ET AL "};
     std::string text;
     while (text.size() < length) {
       const unsigned pick = random_() % 100;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/mixed_case.h"
 #include "testing/pass_run.h"
 
 namespace exfor::testing {
@@ -119,6 +120,30 @@ TEST(PassMixedCaseTest, AConvertedFileConvertedAgainKeepsItsText) {
   const PassRun run = run_pass(input_lines(input));
   ASSERT_FALSE(run.failure) << run.failure->what();
   EXPECT_EQ(output_lines(output), run.output);
+}
+
+// The test reads columns 12 to the end of the text (66 before an
+// identification): a small letter counts there only, wherever it stands in
+// the 16-column blocks the test reads at once; "`" and "{" never count.
+TEST(PassMixedCaseTest, OneSmallLetterCountsOnlyInsideTheText) {
+  for (const bool identified : {false, true}) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+      std::string line(length, ' ');
+      if (identified && length > 66) line[length - 1] = '1';
+      EXPECT_FALSE(is_mixed_case_text(line)) << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        for (const char ch : {'a', 'z', '`', '{'}) {
+          std::string mixed = line;
+          mixed[at] = ch;
+          // A letter from column 67 on is an identification itself.
+          const bool in_text = at >= 11 && at < 66;
+          EXPECT_EQ(is_mixed_case_text(mixed),
+                    in_text && ch != '`' && ch != '{')
+              << length << " " << at << " " << ch;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -490,6 +490,15 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
     std::string next;  // what READ_RECORD gives after the copy, "" at the end
   };
   const std::string x81(81, 'x');
+  // Lengths from 0 to 80 in a scrambled order, each line of its own letter:
+  // the buffer keeps columns of many earlier records at once.
+  std::string every_length;
+  constexpr int kMixed = 400;
+  for (int i = 0; i < kMixed; ++i) {
+    const int length = (i * 37 + i * i * 11) % 81;
+    (every_length += std::string(static_cast<std::size_t>(length),
+                                 static_cast<char>('a' + i % 26))) += '\n';
+  }
   // Each text follows a first record that fills the read buffer.
   const Case cases[] = {
       {"up to a record left to its cycle", "DATA  1\n 1.0  2.0\nCYCLE  x\n", 64,
@@ -510,6 +519,8 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
        "AAAAAAAAAAAAAAAA\nBBBBBBB\nCCCCCCCCCCCC\nDDDDDD\nEEEEEEEEE\nFFFFFFFFF\n"
        "GGGGGGGGGGGGGG\n",
        4096, 7, ""},
+      {"records of every length in a scrambled order", every_length, 1 << 16,
+       kMixed, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
