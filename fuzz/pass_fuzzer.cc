@@ -36,10 +36,10 @@ class LineRange : public exfor::PassObserver {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  using exfor::testing::check_pass_properties;
-  using exfor::testing::PassFaults;
-  using exfor::testing::PassRun;
-  using exfor::testing::run_pass;
+  using exfor::testkit::check_pass_properties;
+  using exfor::testkit::PassFaults;
+  using exfor::testkit::PassRun;
+  using exfor::testkit::run_pass;
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
   const PassRun whole = run_pass(input);
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   PassFaults faults;
   faults.read_chunk = 1 + size % 13;
   LineRange events;
-  const PassRun pieces = run_pass(input, faults, exfor::testing::kPassAccNum,
-                                  exfor::testing::kPassDate, nullptr, &events);
+  const PassRun pieces = run_pass(input, faults, exfor::testkit::kPassAccNum,
+                                  exfor::testkit::kPassDate, nullptr, &events);
   std::int64_t lines = 1;
   for (char c : input) lines += c == '\n' ? 1 : 0;
   if (events.highest > 0 && (events.lowest < 1 || events.highest > lines)) {

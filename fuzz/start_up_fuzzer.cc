@@ -17,7 +17,7 @@
 
 namespace {
 
-using exfor::testing::FakePlatform;
+using exfor::testkit::FakePlatform;
 
 [[noreturn]] void finding(const std::string& what) {
   std::fprintf(stderr, "property violated: %s\n", what.c_str());

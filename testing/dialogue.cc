@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 std::string number_lines(Date date) {
   char line[64];
@@ -27,4 +27,4 @@ std::string eight_digits(Date date) {
   return text;
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

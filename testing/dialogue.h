@@ -7,7 +7,7 @@
 
 #include "platform/date.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// The two number lines of `date`: year, month and day in seven columns
 /// each, then 46 in twelve.
@@ -20,4 +20,4 @@ std::string does_not_exist_lines(std::string_view name);
 /// `date` as yyyymmdd, as the new ENTRY and stamp records write it.
 std::string eight_digits(Date date);
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

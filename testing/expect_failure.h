@@ -8,7 +8,7 @@
 
 #include "record_io/failure.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// Runs `fn` and expects it to throw a Failure of `kind` for `file`; gives
 /// that Failure for further checks, or nothing when `fn` did not fail.
@@ -26,4 +26,4 @@ std::optional<Failure> expect_failure(Fn&& fn, FailureKind kind,
   return std::nullopt;
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

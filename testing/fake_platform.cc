@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// A temporary file in the platform's files that replaces its final name
 /// when it is closed and disappears when it is not.
@@ -392,4 +392,4 @@ void FakePlatform::end_for_closed_output() {
   std::abort();
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "testing/string_io.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 class FakePlatform : public FileStore,
                      public Folders,
@@ -137,4 +137,4 @@ class FakePlatform : public FileStore,
   int date_reads_ = 0;
 };
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

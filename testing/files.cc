@@ -6,7 +6,7 @@
 
 #include "test_paths.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -21,4 +21,4 @@ std::string read_fixture(const std::string& name) {
   return read_file(std::filesystem::path(kFixtureDir) / name);
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
@@ -13,4 +13,4 @@ void write_file(const std::filesystem::path& path, const std::string& text);
 /// The bytes of a file in tests/fixtures.
 std::string read_fixture(const std::string& name);
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

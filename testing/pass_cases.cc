@@ -5,7 +5,7 @@
 
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 std::vector<std::string_view> views(const std::vector<CaseRecord>& records) {
@@ -41,4 +41,4 @@ void expect_pass_output_after_entry(const std::vector<PassCase>& cases) {
   expect_framed(cases, true);
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

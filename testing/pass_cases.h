@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// One record of a case, from a literal, a std::string or a constant.
 struct CaseRecord {
@@ -31,4 +31,4 @@ void expect_pass_output(const std::vector<PassCase>& cases);
 /// closing ENDENTRY record go around each case's output.
 void expect_pass_output_after_entry(const std::vector<PassCase>& cases);
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

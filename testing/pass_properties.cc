@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 constexpr std::size_t kColumns = 80;
@@ -723,4 +723,4 @@ std::string check_pass_properties(std::string_view input, const PassRun& run) {
   return check_console(in, run.console);
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

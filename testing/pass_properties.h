@@ -9,7 +9,7 @@
 
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// Empty when `run`, a run_pass of `input` with the default ACC_NUM and
 /// date, has every property that a run on `input` must have,
@@ -49,4 +49,4 @@ std::string check_pass_properties(std::string_view input, const PassRun& run);
 std::size_t inconsistent_bib_sections(
     const std::vector<std::string_view>& lines);
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

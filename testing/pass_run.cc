@@ -7,7 +7,7 @@
 #include "record_io/console.h"
 #include "record_io/files.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 PassRun run_pass(std::string_view input, const PassFaults& faults,
                  std::string_view ACC_NUM, Date date,
@@ -60,4 +60,4 @@ std::string buffer_columns(std::string_view text, std::string_view behind) {
   return columns;
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

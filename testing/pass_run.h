@@ -16,7 +16,7 @@
 #include "record_io/failure.h"
 #include "testing/string_io.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// The run that the pass tests use unless they say otherwise.
 inline constexpr std::string_view kPassAccNum = "12345";
@@ -75,4 +75,4 @@ std::string output_lines(const std::vector<std::string_view>& records);
 /// (what earlier records left), code 0 where nothing was ever stored.
 std::string buffer_columns(std::string_view text, std::string_view behind = {});
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -18,7 +18,7 @@
 #include "platform/real_platform.h"
 #include "testing/files.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 namespace fs = std::filesystem;
 
@@ -214,4 +214,4 @@ RunResult run_on_terminal(const fs::path& executable, const fs::path& directory,
   return result;
 }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -8,7 +8,7 @@
 
 #include "platform/date.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// The local date as the executable reads it, for runs that may cross
 /// midnight.
@@ -92,4 +92,4 @@ RunResult run_on_terminal(const std::filesystem::path& executable,
                           const std::vector<std::string>& arguments,
                           bool output_too = false);
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 IoStatus StringSource::read(char* buffer, std::size_t capacity,
                             std::size_t& count) {
@@ -53,4 +53,4 @@ bool ForwardingSink::write_at(std::uint64_t offset, const char* data,
 
 bool ForwardingSink::close() { return !failed_ && target_.close(); }
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

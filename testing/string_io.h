@@ -8,7 +8,7 @@
 
 #include "platform/byte_streams.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 
 /// Serves a fixed text, `chunk` bytes per read at most, so that tests can
 /// make lines span reads. `fail_after` > 0 makes the read that would pass
@@ -71,4 +71,4 @@ class ForwardingSink : public ByteSink {
   bool failed_ = false;
 };
 
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -13,7 +13,7 @@
 namespace exfor {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 /// "input -> output" for each job in the order the workers take them.
 std::vector<std::string> planned(FakePlatform& platform,

@@ -13,7 +13,7 @@
 namespace exfor {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 TEST(Reporter, ReportsLinesAndKeepsTheProgressLineOutOfThem) {
   FakePlatform quiet(Date{}, "/w", PathStyle::posix, "");
@@ -65,10 +65,10 @@ class FailingOutput : public ConsoleStreams {
   bool error_output_is_terminal() override { return false; }
   [[noreturn]] void end_for_closed_output() override { std::abort(); }
 
-  testing::StringSource input_{""};
-  testing::StringSink kept_;
-  testing::ForwardingSink output_;
-  testing::StringSink errors_;
+  testkit::StringSource input_{""};
+  testkit::StringSink kept_;
+  testkit::ForwardingSink output_;
+  testkit::StringSink errors_;
 };
 
 // The first -v line that cannot be written ends the -v lines; the run is

@@ -7,7 +7,7 @@
 #include "batch/review.h"
 #include "testing/string_io.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 TEST(ReviewList, LinesAreSortedByFileThenLineWhateverOrderTheyCameIn) {
@@ -34,4 +34,4 @@ TEST(ReviewList, LinesAreSortedByFileThenLineWhateverOrderTheyCameIn) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

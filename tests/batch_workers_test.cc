@@ -17,7 +17,7 @@
 namespace exfor {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 std::string old_file(int number) {
   char text[160];
@@ -102,7 +102,7 @@ TEST(Workers, AnOutputFolderThatCannotBeMadeFailsItsFiles) {
 TEST(PeekedSource, JudgesTheFirstBytesAndHandsOnEveryByte) {
   const std::string text = old_file(10001) + std::string(90000, 'x');
   std::atomic<std::uint64_t> counter{0};
-  PeekedSource source(std::make_unique<testing::StringSource>(text, 3),
+  PeekedSource source(std::make_unique<testkit::StringSource>(text, 3),
                       counter);
   EXPECT_FALSE(source.judge_new_conventions().is_new());
   std::string read;
@@ -115,7 +115,7 @@ TEST(PeekedSource, JudgesTheFirstBytesAndHandsOnEveryByte) {
   EXPECT_EQ(counter, text.size());
 
   std::atomic<std::uint64_t> unused{0};
-  PeekedSource fresh(std::make_unique<testing::StringSource>(kNew), unused);
+  PeekedSource fresh(std::make_unique<testkit::StringSource>(kNew), unused);
   EXPECT_TRUE(fresh.judge_new_conventions().is_new());
 }
 

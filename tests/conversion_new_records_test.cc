@@ -12,8 +12,8 @@
 namespace exfor {
 namespace {
 
-using testing::ForwardingSink;
-using testing::StringSink;
+using testkit::ForwardingSink;
+using testkit::StringSink;
 
 TEST(LayOutFields, TheFiveNewRecords) {
   struct Case {
@@ -51,15 +51,15 @@ TEST(LayOutFields, TheFiveNewRecords) {
       {"HISTORY",
        NewRecord::new_history,
        {"12345", {2026, 7, 3}}, 0,
-       std::string(testing::kNewHistory)},
+       std::string(testkit::kNewHistory)},
       {"stamp",
        NewRecord::stamp_continuation,
        {"12345", {2026, 7, 3}}, 0,
-       std::string(testing::kStamp)},
+       std::string(testkit::kStamp)},
       {"year too wide",
        NewRecord::stamp_continuation,
        {"12345", {-5, 12, 31}}, 0,
-       "           (****1231" + std::string(testing::kStamp.substr(20))},
+       "           (****1231" + std::string(testkit::kStamp.substr(20))},
       {"ENDENTRY", NewRecord::endentry, {}, 0, "ENDENTRY"},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,7 @@
 #include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 TEST(PassBlocksTest, TitleIsLoweredFromColumn12InFullMode) {
@@ -408,4 +408,4 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

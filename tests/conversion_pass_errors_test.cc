@@ -9,7 +9,7 @@
 
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 struct ReadErrorCase {
@@ -150,4 +150,4 @@ TEST(PassErrorsTest, EchoWriteErrorIsAFailure) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -11,7 +11,7 @@
 #include "testing/files.h"
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 struct Event {
@@ -207,4 +207,4 @@ TEST(PassEventsTest, RecordNumbersHoldOverWholeFiles) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

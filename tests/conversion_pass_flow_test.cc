@@ -17,7 +17,7 @@
 #include "testing/pass_run.h"
 #include "testing/string_io.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 TEST(PassFlowTest, FirstRecordAndEndOfRun) {
@@ -387,4 +387,4 @@ TEST(PassStreamingTest, OutputIsWrittenWhileTheInputIsRead) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -12,7 +12,7 @@
 #include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 /// `text` padded to column 66, then the identification of subentry
@@ -227,4 +227,4 @@ TEST(PassLayoutTest, ExchangeLayoutEntryGivesExpectedFile) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -10,7 +10,7 @@
 #include "conversion/mixed_case.h"
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 struct MixedCase {
@@ -147,4 +147,4 @@ TEST(PassMixedCaseTest, OneSmallLetterCountsOnlyInsideTheText) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -11,7 +11,7 @@
 #include "testing/files.h"
 #include "testing/pass_properties.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,4 +50,4 @@ TEST(PassPropertiesTest, HoldForEveryFixtureAndFuzzSeed) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

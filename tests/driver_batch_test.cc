@@ -18,7 +18,7 @@
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 const char kOld[] =
@@ -650,4 +650,4 @@ TEST(Batch, TheSkipDecisionReadsAtMostOneMegabyte) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -11,7 +11,7 @@
 namespace exfor {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 const std::string kStartLines = "   2027      1      9\r\n          46\r\n";
 

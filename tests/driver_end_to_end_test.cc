@@ -13,7 +13,7 @@
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST(EndToEnd, TheEndOfStandardInputEndsWithAnErrorReport) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

@@ -22,7 +22,7 @@
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -444,4 +444,4 @@ TEST(Library, HelpFitsEightyColumnsAndEndsWithExamples) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

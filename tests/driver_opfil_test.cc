@@ -16,9 +16,9 @@
 namespace exfor {
 namespace {
 
-using testing::does_not_exist_lines;
-using testing::expect_failure;
-using testing::FakePlatform;
+using testkit::does_not_exist_lines;
+using testkit::expect_failure;
+using testkit::FakePlatform;
 
 const std::string kFirst = "C:\\exfor\\work\\12345.txt";
 

@@ -12,7 +12,7 @@
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,4 +94,4 @@ TEST(PassExampleTest, ExecutableConvertsTheBundledExample) {
 #endif  // _WIN32
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

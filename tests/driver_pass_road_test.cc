@@ -14,7 +14,7 @@
 #include "testing/files.h"
 #include "testing/pass_run.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 // Two subentries: the first with TITLE and its two continuation records,
@@ -69,4 +69,4 @@ TEST(PassRoadTest, WriteErrorDuringTheConversionKeepsTheOldOutput) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

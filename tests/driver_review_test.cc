@@ -13,7 +13,7 @@
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -285,4 +285,4 @@ TEST(Review, TheListIsTheSameForOneAndEightWorkers) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit

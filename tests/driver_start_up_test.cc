@@ -17,9 +17,9 @@
 namespace exfor {
 namespace {
 
-using testing::does_not_exist_lines;
-using testing::expect_failure;
-using testing::FakePlatform;
+using testkit::does_not_exist_lines;
+using testkit::expect_failure;
+using testkit::FakePlatform;
 
 constexpr Date kDate{2027, 1, 9};
 const std::string kStartLines = "   2027      1      9\r\n          46\r\n";

@@ -42,12 +42,12 @@ class RealPlatformPosix : public ::testing::Test {
     return text;
   }
 
-  testing::TempDirectory dir_;
+  testkit::TempDirectory dir_;
   RealFileStore platform_;
 };
 
 TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
-  testing::write_file(at("a.txt"), "line 1\r\nline 2\n");
+  testkit::write_file(at("a.txt"), "line 1\r\nline 2\n");
   std::string reason;
   auto source = platform_.open_existing(at("a.txt"), reason);
   ASSERT_NE(source, nullptr) << reason;
@@ -63,7 +63,7 @@ TEST_F(RealPlatformPosix, OnlyARegularFileOpens) {
 }
 
 TEST_F(RealPlatformPosix, WhatStandsAtANameAndTheSameFile) {
-  testing::write_file(at("a.txt"), "xyz");
+  testkit::write_file(at("a.txt"), "xyz");
   fs::create_directory(at("d"));
   fs::create_symlink(at("a.txt"), at("link.exf"));
   fs::create_symlink(at("d"), at("folder_link"));
@@ -135,9 +135,9 @@ TEST_F(RealPlatformPosix, FailedOpensTellWhetherSomethingStandsThere) {
 }
 
 TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
-  testing::write_file(at("in.txt"), "input");
+  testkit::write_file(at("in.txt"), "input");
   ::chmod(at("in.txt").c_str(), 0640);
-  testing::write_file(at("target"), "keep");
+  testkit::write_file(at("target"), "keep");
   fs::create_symlink(at("target"), at("out.exf"));
   std::string reason;
   {
@@ -160,12 +160,12 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
   auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
   ASSERT_NE(sink, nullptr) << reason;
   EXPECT_TRUE(sink->write("ENTRY\r\n", 7));
-  EXPECT_EQ(testing::read_file(at("target")), "keep");
+  EXPECT_EQ(testkit::read_file(at("target")), "keep");
   ASSERT_TRUE(sink->close()) << sink->error_reason();
   // The link itself is replaced; its target is never written through.
   EXPECT_FALSE(fs::is_symlink(at("out.exf")));
-  EXPECT_EQ(testing::read_file(at("out.exf")), "ENTRY\r\n");
-  EXPECT_EQ(testing::read_file(at("target")), "keep");
+  EXPECT_EQ(testkit::read_file(at("out.exf")), "ENTRY\r\n");
+  EXPECT_EQ(testkit::read_file(at("target")), "keep");
   const mode_t umask_bits = ::umask(0);
   ::umask(umask_bits);
   struct stat info {};
@@ -185,7 +185,7 @@ TEST_F(RealPlatformPosix, AReplacementTakesTheNameOnlyWhenClosed) {
 // write buffer.
 TEST_F(RealPlatformPosix,
        BytesWrittenCanBeOverwrittenAndWritingGoesOnAtTheEnd) {
-  testing::write_file(at("in.txt"), "input");
+  testkit::write_file(at("in.txt"), "input");
   std::string reason;
   auto sink = platform_.create_replacement(at("out.exf"), at("in.txt"), reason);
   ASSERT_NE(sink, nullptr) << reason;
@@ -194,7 +194,7 @@ TEST_F(RealPlatformPosix,
   EXPECT_TRUE(sink->write("END\r\n", 5));
   ASSERT_TRUE(sink->close()) << sink->error_reason();
   EXPECT_FALSE(sink->write_at(0, "X", 1));
-  EXPECT_EQ(testing::read_file(at("out.exf")), "BIB  10\r\nEND\r\n");
+  EXPECT_EQ(testkit::read_file(at("out.exf")), "BIB  10\r\nEND\r\n");
 }
 
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
@@ -213,8 +213,8 @@ TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
 // written.
 TEST_F(RealPlatformPosix, FoldersAreListedAndMade) {
   fs::create_directory(at("top"));
-  testing::write_file(at("top/10001.txt"), "12345");
-  testing::write_file(at("top/.hidden.txt"), "");
+  testkit::write_file(at("top/10001.txt"), "12345");
+  testkit::write_file(at("top/.hidden.txt"), "");
   fs::create_directory(at("top/sub"));
   fs::create_symlink(at("top/10001.txt"), at("top/file_link"));
   fs::create_symlink(at("top"), at("top/loop"));

@@ -14,10 +14,10 @@
 namespace exfor {
 namespace {
 
-using testing::expect_failure;
-using testing::ForwardingSink;
-using testing::StringSink;
-using testing::StringSource;
+using testkit::expect_failure;
+using testkit::ForwardingSink;
+using testkit::StringSink;
+using testkit::StringSource;
 
 const std::string kEnd = "\r\n";
 

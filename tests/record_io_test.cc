@@ -16,10 +16,10 @@
 namespace exfor {
 namespace {
 
-using testing::expect_failure;
-using testing::ForwardingSink;
-using testing::StringSink;
-using testing::StringSource;
+using testkit::expect_failure;
+using testkit::ForwardingSink;
+using testkit::StringSink;
+using testkit::StringSource;
 
 std::vector<std::string> read_lines(
     const std::string& text, std::size_t chunk, std::size_t limit = 80,

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // The scratch folder as Windows names it, without closing separator; it
 // holds a dangling link "dangling" to "dangling_target".
 std::string scratch() {
-  std::string dir = testing::kScratchDir;
+  std::string dir = testkit::kScratchDir;
   std::replace(dir.begin(), dir.end(), '/', '\\');
   return dir;
 }

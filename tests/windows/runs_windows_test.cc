@@ -16,7 +16,7 @@
 #include "testing/files.h"
 #include "windows_paths.h"
 
-namespace exfor::testing {
+namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -254,4 +254,4 @@ TEST_F(RunsOnWindows, RefusesAFolderAtTheOutputName) {
 }
 
 }  // namespace
-}  // namespace exfor::testing
+}  // namespace exfor::testkit
