@@ -48,8 +48,8 @@ class Output {
   }
 
   bool flush() {
-    const bool ok =
-        used_ == 0 || write(fd_, buffer_.get(), used_) == static_cast<ssize_t>(used_);
+    const bool ok = used_ == 0 || write(fd_, buffer_.get(), used_) ==
+                                      static_cast<ssize_t>(used_);
     used_ = 0;
     return ok;
   }
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
       }
       break;
     }
-    while (const auto* feed = static_cast<const char*>(
-               std::memchr(start, '\n', static_cast<std::size_t>(stop - start)))) {
+    while (const auto* feed = static_cast<const char*>(std::memchr(
+               start, '\n', static_cast<std::size_t>(stop - start)))) {
       const char* last = feed > start && feed[-1] == '\r' ? feed - 1 : feed;
       if (!output.put_line(start, static_cast<std::size_t>(last - start))) {
         return 1;

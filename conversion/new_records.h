@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/files.h"
 #include "platform/date.h"
+#include "record_io/files.h"
 
 namespace exfor {
 

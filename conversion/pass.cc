@@ -77,7 +77,7 @@ PassReport run_conversion_pass(InputFile& input, OutputFile& output,
                                PassObserver* observer) {
   PassState state;
   state.book.events = PassEvents(observer, input.lines());
-  PassContext pass{state, input, output, echo, FieldValues{ACC_NUM, date},
+  PassContext pass{state,     input, output, echo, FieldValues{ACC_NUM, date},
                    word_forms};
 
   // Read and write errors are Failures and leave through here untouched:

@@ -5,9 +5,9 @@
 
 #include "conversion/pass_events.h"
 #include "conversion/pass_state.h"
+#include "platform/date.h"
 #include "record_io/console.h"
 #include "record_io/files.h"
-#include "platform/date.h"
 
 namespace exfor {
 

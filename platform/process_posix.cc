@@ -1,10 +1,9 @@
 // The process on POSIX systems: standard descriptors and signals.
 #include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <pthread.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -30,7 +29,9 @@ sigset_t interruption_set() {
 /// microseconds; two seconds leave room for a slow disk.
 void wait_for_creations() {
   for (int i = 0; i < 2000 && creations_pending(); ++i) {
-    struct timespec millisecond {0, 1000000};
+    struct timespec millisecond {
+      0, 1000000
+    };
     ::nanosleep(&millisecond, nullptr);
   }
 }

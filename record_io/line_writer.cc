@@ -10,7 +10,8 @@ LineWriter::LineWriter(ByteSink& sink, std::size_t piece)
     : sink_(sink), piece_(piece), buffer_(new char[piece]) {}
 
 bool LineWriter::write_line_slowly(std::string_view text) {
-  return append(text.data(), text.size()) && append(kLineEnd.data(), kLineEnd.size());
+  return append(text.data(), text.size()) &&
+         append(kLineEnd.data(), kLineEnd.size());
 }
 
 bool LineWriter::pass_on_all() { return pending_ == 0 || pass_on(); }

@@ -1,11 +1,10 @@
 // Tests of the records that the conversion writes afresh.
-#include "conversion/new_records.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "conversion/new_records.h"
 #include "testing/pass_run.h"
 #include "testing/string_io.h"
 
@@ -26,39 +25,48 @@ TEST(LayOutFields, TheFiveNewRecords) {
   const Case cases[] = {
       {"ENTRY",
        NewRecord::new_entry,
-       {"12345", {2011, 6, 14}}, 0,
+       {"12345", {2011, 6, 14}},
+       0,
        "ENTRY     C      12345   20110614"},
       {"ENTRY with early year",
        NewRecord::new_entry,
-       {"D1234", {987, 1, 2}}, 0,
+       {"D1234", {987, 1, 2}},
+       0,
        "ENTRY     C      D1234   09870102"},
       {"SUBENT 7",
        NewRecord::new_subent,
-       {"D1234", {2011, 6, 14}}, 7,
+       {"D1234", {2011, 6, 14}},
+       7,
        "SUBENT    C   D1234007   20110614"},
       {"SUBENT 999",
        NewRecord::new_subent,
-       {"12345", {2026, 7, 3}}, 999,
+       {"12345", {2026, 7, 3}},
+       999,
        "SUBENT    C   12345999   20260703"},
       {"SUBENT 1000",
        NewRecord::new_subent,
-       {"12345", {2026, 7, 3}}, 1000,
+       {"12345", {2026, 7, 3}},
+       1000,
        "SUBENT    C   12345***   20260703"},
       {"SUBENT negative",
        NewRecord::new_subent,
-       {"12345", {2026, 7, 3}}, -1,
+       {"12345", {2026, 7, 3}},
+       -1,
        "SUBENT    C   12345***   20260703"},
       {"HISTORY",
        NewRecord::new_history,
-       {"12345", {2026, 7, 3}}, 0,
+       {"12345", {2026, 7, 3}},
+       0,
        std::string(testkit::kNewHistory)},
       {"stamp",
        NewRecord::stamp_continuation,
-       {"12345", {2026, 7, 3}}, 0,
+       {"12345", {2026, 7, 3}},
+       0,
        std::string(testkit::kStamp)},
       {"year too wide",
        NewRecord::stamp_continuation,
-       {"12345", {-5, 12, 31}}, 0,
+       {"12345", {-5, 12, 31}},
+       0,
        "           (****1231" + std::string(testkit::kStamp.substr(20))},
       {"ENDENTRY", NewRecord::endentry, {}, 0, "ENDENTRY"},
   };

@@ -29,16 +29,16 @@ TEST(PassFlowTest, FirstRecordAndEndOfRun) {
       {"a first record other than ENTRY follows the new ENTRY record",
        {"SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
         "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "ENDSUBENT", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "ENDSUBENT", "ENDENTRY"}},
       {"missing ENDENTRY is added",
        {"ENTRY", "SUBENT", "BIB", "ENDBIB", "DATA", "ENDSUBENT"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "DATA", "ENDSUBENT", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "DATA", "ENDSUBENT", "ENDENTRY"}},
       {"any record beginning ENDENT counts",
        {"ENTRY", "SUBENT", "BIB", "ENDBIB", "ENDENTX   9"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "ENDENTX   9"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "ENDENTX   9"}},
   });
 }
 
@@ -49,7 +49,8 @@ TEST(PassFlowTest, EndentryTakenByABlockIsNotAddedAgain) {
       {"ENTRY then ENDENTRY", {"ENTRY", "ENDENTRY"}, {kNewEntry, "ENDENTRY"}},
       {"no ENDBIB: a generic block takes ENDENTRY",
        {"ENTRY", "SUBENT", "BIB", "ENDENTRY             3"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "ENDENTRY             3"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "ENDENTRY             3"}},
       {"the record after SUBENT is ENDENTRY",
        {"ENTRY", "SUBENT", "ENDENTRY"},
        {kNewEntry, "SUBENT    C   12345001   20260703", "ENDENTRY"}},
@@ -70,8 +71,9 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
       // HISTORY block ran, so HISTORY_SEEN stays 0.
       {"REF before HISTOR",
        {"SUBENT", "BIB", "HISTOR-REF (J,1,56)", "ENDBIB               1"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTOR-REF (J,1,1956)",
-        kNewHistory, "ENDBIB               2", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "HISTOR-REF (J,1,1956)", kNewHistory, "ENDBIB               2",
+        "ENDENTRY"}},
       {"REF ending in column 11 is a reference keyword",
        {"ENTRY", "XXXXXXXXREF(J,1,56)"},
        {kNewEntry, "XXXXXXXXREF(J,1,1956)", "ENDENTRY"}},
@@ -92,8 +94,8 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
        {kNewEntry, "TITLE     XAbc", "Title     Xabc", "ENDENTRY"}},
       {"Subent and EndBib are generic records",
        {"SUBENT", "BIB", "Subent     (X)", "EndBib", "TITLE      AB"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "Subent     (X)", "EndBib",
-        "TITLE      Ab", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "Subent     (X)",
+        "EndBib", "TITLE      Ab", "ENDENTRY"}},
   });
 }
 
@@ -117,8 +119,8 @@ TEST(PassFlowTest, LookAheadRecordIsDispatchedWithoutANewRead) {
       // its own, to the generic block.
       {"blank keyword field after the record that follows SUBENT",
        {"SUBENT", "BIB", "           SOME TEXT", "ENDBIB"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "           some text",
-        kNewHistory, "ENDBIB", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "           some text", kNewHistory, "ENDBIB", "ENDENTRY"}},
   });
 }
 
@@ -129,16 +131,16 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
         "REFERENCE  (J,PR,1,1,56)", "HISTORY    (770101)", "ENDBIB", "",
         " 1.0  2.0", "ENDSUBENT", "SUBENT        12345002", "BIB",
         "TITLE      CONVERTED", "ENDBIB", "TITLE      KEPT"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "TITLE      KEPT AS IS  ", "REFERENCE  (J,PR,1,1,56)",
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "TITLE      KEPT AS IS  ", "REFERENCE  (J,PR,1,1,56)",
         "HISTORY    (770101)", "ENDBIB", "", " 1.0  2.0", "ENDSUBENT",
-        "SUBENT    C   12345002   20260703", "BIB", "TITLE      Converted", "ENDBIB",
-        "TITLE      KEPT", "ENDENTRY"}},
+        "SUBENT    C   12345002   20260703", "BIB", "TITLE      Converted",
+        "ENDBIB", "TITLE      KEPT", "ENDENTRY"}},
       // The record after SUBENT is copied whatever it holds.
       {"the record after SUBENT is not converted",
        {"SUBENT", "TITLE      NOT CONVERTED", "TITLE      CONVERTED"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "TITLE      NOT CONVERTED",
-        "TITLE      Converted", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703",
+        "TITLE      NOT CONVERTED", "TITLE      Converted", "ENDENTRY"}},
       // Without ENDBIB (NOBIB) the data run through the keyword blocks.
       {"subentry without ENDBIB is never copied",
        {"SUBENT", "NOBIB", "DATA                 2          1",
@@ -152,12 +154,17 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
 // A later subentry adds no record, so its copied section goes out as read,
 // but for the records that still need their own cycle.
 TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
-  const std::vector<std::string_view> before = {
-      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
-      "ENDBIB", "DATA"};
+  const std::vector<std::string_view> before = {"SUBENT        12345001",
+                                                "BIB",
+                                                "ENDBIB",
+                                                "SUBENT        12345002",
+                                                "BIB",
+                                                "ENDBIB",
+                                                "DATA"};
   const std::vector<std::string_view> written = {
-      kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-      "SUBENT    C   12345002   20260703", "BIB", "ENDBIB", "DATA"};
+      kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+      "ENDBIB",  "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
+      "DATA"};
   const std::string numbered =
       std::string(" 1.0        2.0").append(51, ' ') + "12345002000030";
   std::vector<PassCase> cases = {
@@ -191,10 +198,10 @@ TEST(PassFlowTest, SubentriesAndASecondEntry) {
         "SUBENT        12345001     970315", "BIB", "ENDBIB", "ENDSUBENT",
         "SUBENT        12345002", "BIB", "ENDBIB", "NOSUBENT      12345003",
         "SUBENT        12345005", "BIB", "ENDBIB", "ENDSUBENT", "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "ENDSUBENT", "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
-        "NOSUBENT      12345003", "SUBENT    C   12345005   20260703", "BIB", "ENDBIB",
-        "ENDSUBENT", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "ENDSUBENT", "SUBENT    C   12345002   20260703", "BIB",
+        "ENDBIB", "NOSUBENT      12345003", "SUBENT    C   12345005   20260703",
+        "BIB", "ENDBIB", "ENDSUBENT", "ENDENTRY"}},
       // The second ENTRY record follows an ENDBIB and is copied; its SUBENT
       // records count on under the same accession number, without a stamp.
       {"second entry in the same file",
@@ -202,10 +209,10 @@ TEST(PassFlowTest, SubentriesAndASecondEntry) {
         "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
         "SUBENT        12346001", "BIB", "HISTORY    (770101C)", "ENDBIB",
         "ENDSUBENT", "ENDENTRY"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
-        "SUBENT    C   12345002   20260703", "BIB", "HISTORY    (19770101C)", "ENDBIB",
-        "ENDSUBENT", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "ENDSUBENT", "ENDENTRY", "ENTRY            12346     970101",
+        "SUBENT    C   12345002   20260703", "BIB", "HISTORY    (19770101C)",
+        "ENDBIB", "ENDSUBENT", "ENDENTRY"}},
   });
 }
 
@@ -242,8 +249,8 @@ TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
       // and the date column lies outside it.
       {"short record after HISTORY goes to the HISTORY block",
        {"SUBENT", "BIB", "HISTORY    (770101C)", "HI", "ENDBIB"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "HISTORY    (19770101C)",
-        kStamp, "HI", kStamp, "ENDBIB", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "HISTORY    (19770101C)", kStamp, "HI", kStamp, "ENDBIB", "ENDENTRY"}},
       // An empty record shows the whole REFERENCE record of before: it goes
       // to the reference block, whose year column lies outside it.
       {"empty record after REFERENCE",
@@ -253,16 +260,16 @@ TEST(PassFlowTest, ShortAndEmptyRecordsAreJudgedWithTheLeftovers) {
       // so does "DATA" after it ("DATAIBREF"): neither is lowered or widened.
       {"short ENDBIB after a reference record is a reference record",
        {"SUBENT", "BIB", "MONIT-REF  (J,1,56)", "ENDBIB", "DATA"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", "MONIT-REF  (J,1,1956)",
-        "ENDBIB", "DATA", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+        "MONIT-REF  (J,1,1956)", "ENDBIB", "DATA", "ENDENTRY"}},
       {"short record after SUBENT and an empty record is SUBENT again",
        {"SUBENT        12345001", "", "S", "BIB2"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "", "SUBENT    C   12345002   20260703",
-        "BIB2", "ENDENTRY"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "",
+        "SUBENT    C   12345002   20260703", "BIB2", "ENDENTRY"}},
       {"short record that shows ENDENT counts as ENDENTRY",
        {"SUBENT", "BIB", "ENDBIB", "XNDENTRY", "E"},
-       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory, "ENDBIB",
-        "XNDENTRY", "E"}},
+       {kNewEntry, "SUBENT    C   12345001   20260703", "BIB", kNewHistory,
+        "ENDBIB", "XNDENTRY", "E"}},
   });
 }
 
@@ -308,18 +315,18 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
 // second subentry adds no record, so its data go out as read.)
 TEST(PassFlowTest, CopiedRecordsStayBehindInTheBuffer) {
   const std::string data(80, '7');
-  const PassRun run = run_pass(input_lines({
-      "SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002", "BIB",
-      "ENDBIB", "DATA", data, " 1.0        2.0", "ENDDATA",
-      "SUBENT        12345003", "BIB", "TITLE      AB", "ENDBIB"}));
+  const PassRun run = run_pass(input_lines(
+      {"SUBENT        12345001", "BIB", "ENDBIB", "SUBENT        12345002",
+       "BIB", "ENDBIB", "DATA", data, " 1.0        2.0", "ENDDATA",
+       "SUBENT        12345003", "BIB", "TITLE      AB", "ENDBIB"}));
   ASSERT_FALSE(run.failure) << run.failure->what();
-  EXPECT_EQ(output_lines({kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
-                          kNewHistory, "ENDBIB",
-                          "SUBENT    C   12345002   20260703", "BIB", "ENDBIB",
-                          "DATA", data, " 1.0        2.0", "ENDDATA",
-                          "SUBENT    C   12345003   20260703", "BIB",
-                          "TITLE      Ab", "ENDBIB", "ENDENTRY"}),
-            run.output);
+  EXPECT_EQ(
+      output_lines({kNewEntry, "SUBENT    C   12345001   20260703", "BIB",
+                    kNewHistory, "ENDBIB", "SUBENT    C   12345002   20260703",
+                    "BIB", "ENDBIB", "DATA", data, " 1.0        2.0", "ENDDATA",
+                    "SUBENT    C   12345003   20260703", "BIB", "TITLE      Ab",
+                    "ENDBIB", "ENDENTRY"}),
+      run.output);
   std::string buffer = buffer_columns(data);
   for (std::string_view record :
        {" 1.0        2.0", "ENDDATA", "SUBENT        12345003", "BIB",

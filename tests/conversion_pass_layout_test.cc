@@ -84,8 +84,8 @@ TEST(PassLayoutTest, BibRecordIsCorrectedAfterALongSection) {
   for (const int records : {10, 100000}) {
     SCOPED_TRACE(records);
     std::string input = "SUBENT\nBIB                  2" +
-            std::string(11 - std::to_string(records).size(), ' ') +
-            std::to_string(records) + "\nTITLE      A\n";
+                        std::string(11 - std::to_string(records).size(), ' ') +
+                        std::to_string(records) + "\nTITLE      A\n";
     for (int k = 1; k < records; ++k) input += "           B\n";
     input += "ENDBIB\n";
     const PassRun run = run_pass(input);
@@ -123,15 +123,15 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
       // Column 67 counts as a blank: MEV ending in column 66 is a unit.
       {"a neighbour test does not look into the identification",
        {id("TITLE      " + std::string(48, 'A') + " 14 MEV", 2, "C0255001")},
-       {kEntry, id("TITLE      A" + std::string(47, 'a') + " 14 MeV", 2,
-                   "C0255001"),
+       {kEntry,
+        id("TITLE      A" + std::string(47, 'a') + " 14 MeV", 2, "C0255001"),
         "ENDENTRY"}},
       // A form with a closing blank ends at column 66 only without one.
       {"a form takes no closing blank from the identification",
        {id("TITLE      " + std::string(50, 'A') + " DWBA", 2, "C0255001"),
         "TITLE      " + std::string(50, 'A') + " DWBA"},
-       {kEntry, id("TITLE      A" + std::string(49, 'a') + " dwba", 2,
-                   "C0255001"),
+       {kEntry,
+        id("TITLE      A" + std::string(49, 'a') + " dwba", 2, "C0255001"),
         "TITLE      A" + std::string(49, 'a') + " DWBA", "ENDENTRY"}},
       {"new ENTRY, SUBENT and stamp records; renumbering up to ENDSUBENT",
        {id("ENTRY            12345   19870101", 0, "12345000"),
@@ -141,14 +141,12 @@ TEST(PassLayoutTest, IdentificationsAreKeptAndNumberedOn) {
         id("NODATA", 5), id("ENDSUBENT            4", 99999),
         id("SUBENT        12345002   19870101", 1, "12345002"),
         id("BIB                  1          1", 2, "12345002")},
-       {kEntry + std::string(33, ' ') + "1234500000000 ",
-        id(kSubent1, 1), id("BIB                  1          2", 2),
+       {kEntry + std::string(33, ' ') + "1234500000000 ", id(kSubent1, 1),
+        id("BIB                  1          2", 2),
         id("HISTORY    (19870101C)", 3), id(kStampLine, 4),
         id("ENDBIB               2", 5), id("NODATA", 6),
-        id("ENDSUBENT            5", 99999),
-        id(kSubent2, 1, "12345002"), id("BIB                  1          1", 2,
-                                        "12345002"),
-        "ENDENTRY"}},
+        id("ENDSUBENT            5", 99999), id(kSubent2, 1, "12345002"),
+        id("BIB                  1          1", 2, "12345002"), "ENDENTRY"}},
       {"no identification for an added record after a sequence of 99999",
        {"SUBENT", "BIB", id("HISTORY    (870101C)", 99999), "ENDBIB"},
        {kEntry, kSubent1, "BIB", id("HISTORY    (19870101C)", 99999),
@@ -189,8 +187,9 @@ TEST(PassLayoutTest, SubentriesKeepTheirNumbersAndGetADate) {
   expect_pass_output({
       {"kept numbers with gaps and NOSUBENT between them",
        {"SUBENT        12345001   19870101", "BIB", "ENDBIB", "ENDSUBENT",
-        "NOSUBENT      12345002     870101", "NOSUBENT      12345003   19870101",
-        "SUBENT        12345007   870101", "BIB", "ENDBIB", "ENDSUBENT"},
+        "NOSUBENT      12345002     870101",
+        "NOSUBENT      12345003   19870101", "SUBENT        12345007   870101",
+        "BIB", "ENDBIB", "ENDSUBENT"},
        {kEntry, kSubent1, "BIB", kHistoryLine, "ENDBIB", "ENDSUBENT",
         "NOSUBENT      12345002   19870101",
         "NOSUBENT      12345003   19870101",
@@ -209,8 +208,8 @@ TEST(PassLayoutTest, SubentriesKeepTheirNumbersAndGetADate) {
         "NOSUBENT      12345002    X870101",
         "NOSUBENT      12345002     87010"},
        {kEntry, "NOSUBENT      12345002   19870101",
-        "NOSUBENT      12345002    X870101",
-        "NOSUBENT      12345002     87010", "ENDENTRY"}},
+        "NOSUBENT      12345002    X870101", "NOSUBENT      12345002     87010",
+        "ENDENTRY"}},
       {"a NOSUBENT record in a bibliographic section: lowered and dated",
        {"SUBENT", "BIB", "NOSUBENT      12345002     870101 X DETECTOR",
         "ENDBIB"},

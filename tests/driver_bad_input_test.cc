@@ -5,7 +5,6 @@
 // and that nothing else was left behind (no temporary file).
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -254,8 +253,7 @@ TEST(DriverBadInputTest, RefusesOrConvertsSafely) {
     } else {
       // Each report line names the failure, and one names the file or the
       // console concerned; the tool's own lines end in a line feed alone.
-      EXPECT_NE(run.err.find(with_dir(c.names)), std::string::npos)
-          << run.err;
+      EXPECT_NE(run.err.find(with_dir(c.names)), std::string::npos) << run.err;
       for (std::size_t at = 0; at < run.err.size();) {
         EXPECT_EQ(run.err.compare(at, 13, "change_case: "), 0) << run.err;
         const std::size_t end = run.err.find('\n', at);

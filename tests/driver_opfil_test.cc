@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "record_io/conversion_files.h"
 #include "driver/opfil.h"
 #include "record_io/console.h"
+#include "record_io/conversion_files.h"
 #include "record_io/failure.h"
-#include "testing/expect_failure.h"
 #include "testing/dialogue.h"
+#include "testing/expect_failure.h"
 #include "testing/fake_platform.h"
 
 namespace exfor {
@@ -96,11 +96,11 @@ TEST(OpfilOld, AsksAgainUntilANameOpensAndTellsWhyANameDidNot) {
   platform.add_unreadable_file("locked.txt");
   platform.add_file("yy.txt", "");
   std::string name = kFirst;
-  EXPECT_EQ(run_opfil(platform, name),
-            does_not_exist_lines(kFirst) + does_not_exist_lines(".txt") +
-                does_not_exist_lines("subdir.txt") +
-                does_not_exist_lines("locked.txt") +
-                does_not_exist_lines("zz.old"));
+  EXPECT_EQ(run_opfil(platform, name), does_not_exist_lines(kFirst) +
+                                           does_not_exist_lines(".txt") +
+                                           does_not_exist_lines("subdir.txt") +
+                                           does_not_exist_lines("locked.txt") +
+                                           does_not_exist_lines("zz.old"));
   EXPECT_EQ(name, "yy.txt");
   EXPECT_EQ(platform.error_text(),
             "change_case: cannot open the input file (not a regular file): "
@@ -115,8 +115,9 @@ TEST(OpfilOld, TheMessageShowsTheWholeNameOnThreeLinesOrMore) {
   struct Case {
     std::string name, message;
   } cases[] = {
-      {name80, "  File: \r\n " + name80.substr(0, 79) + "\r\n t does not exist "
-                                                         "\r\n file name\r\n"},
+      {name80, "  File: \r\n " + name80.substr(0, 79) +
+                   "\r\n t does not exist "
+                   "\r\n file name\r\n"},
       {name106, "  File: \r\n " + name106.substr(0, 79) + "\r\n " +
                     name106.substr(79) + " does not exist \r\n file name\r\n"},
   };
@@ -160,11 +161,20 @@ TEST(CheckOutputName, OnlyAFolderOrANonFileAtTheNameIsAFailure) {
     SCOPED_TRACE(c.label);
     FakePlatform platform = platform_with_answers("");
     switch (c.at) {
-      case At::nothing: break;
-      case At::file: platform.add_file(output, "old"); break;
-      case At::link: platform.add_symbolic_link(output); break;
-      case At::folder: platform.add_folder(output); break;
-      case At::folder_link: platform.add_link_to_folder(output); break;
+      case At::nothing:
+        break;
+      case At::file:
+        platform.add_file(output, "old");
+        break;
+      case At::link:
+        platform.add_symbolic_link(output);
+        break;
+      case At::folder:
+        platform.add_folder(output);
+        break;
+      case At::folder_link:
+        platform.add_link_to_folder(output);
+        break;
     }
     if (c.fails) {
       expect_failure([&] { check_output_name(platform, output); },

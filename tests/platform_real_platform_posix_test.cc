@@ -2,11 +2,11 @@
 // one does not, what stands at a name, how a replacement takes its name, and
 // that a symbolic link is replaced, never its target; the folder walk.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>

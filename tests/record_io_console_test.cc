@@ -7,8 +7,8 @@
 
 #include "record_io/console.h"
 #include "record_io/failure.h"
-#include "testing/expect_failure.h"
 #include "record_io/record_io.h"
+#include "testing/expect_failure.h"
 #include "testing/string_io.h"
 
 namespace exfor {
@@ -126,8 +126,8 @@ TEST(Console, PromptIsShownBeforeTheAnswerIsRead) {
 TEST(Console, TypedLinesUpToTheLongestWindowsPath) {
   const std::string long_name(300, 'p');
   const std::string longest(Console::kTypedLimit, 'q');
-  StringSource input("a.txt\n\r\n" + long_name + "\r\n" + longest +
-                         "\r\n" + longest + "\nlast",
+  StringSource input("a.txt\n\r\n" + long_name + "\r\n" + longest + "\r\n" +
+                         longest + "\nlast",
                      16);
   StringSink output;
   Console console(input, output);
@@ -159,9 +159,9 @@ TEST(Console, AnEndlessTypedLineIsRefusedWithoutReadingOn) {
   EndlessZeros input;
   StringSink output;
   Console console(input, output);
-  const auto failure = expect_failure([&] { console.READ_CONSOLE_LINE(); },
-                                      FailureKind::line_too_long,
-                                      "standard input");
+  const auto failure =
+      expect_failure([&] { console.READ_CONSOLE_LINE(); },
+                     FailureKind::line_too_long, "standard input");
   if (failure) {
     EXPECT_STREQ(failure->what(),
                  "typed name longer than 32767 characters: standard input");
@@ -187,8 +187,7 @@ TEST(Console, EndAndErrorOfTheInputAreFailures) {
       {"read error", StringSource("x\ny\n", 2, 3), FailureKind::read_error,
        "cannot read console input: standard input"},
       {"a line one longer than the limit",
-       StringSource("x\n" + std::string(Console::kTypedLimit + 1, 'n') +
-                        "\r\n",
+       StringSource("x\n" + std::string(Console::kTypedLimit + 1, 'n') + "\r\n",
                     16),
        FailureKind::line_too_long,
        "typed name longer than 32767 characters: standard input"},
@@ -198,8 +197,8 @@ TEST(Console, EndAndErrorOfTheInputAreFailures) {
     StringSink output;
     Console console(c.input, output);
     EXPECT_EQ(console.READ_CONSOLE_LINE(), "x");
-    const auto failure = expect_failure(
-        [&] { console.READ_CONSOLE_LINE(); }, c.kind, "standard input");
+    const auto failure = expect_failure([&] { console.READ_CONSOLE_LINE(); },
+                                        c.kind, "standard input");
     if (failure) {
       EXPECT_STREQ(failure->what(), c.what);
     }

@@ -269,8 +269,7 @@ TEST(RecordFields, CountsGrowRightJustifiedOrStayAsRead) {
     const char* after;
   };
   const Case cases[] = {
-      {"         16", 1, "         17"},
-      {"         99", 1, "        100"},
+      {"         16", 1, "         17"}, {"         99", 1, "        100"},
       {"      00016", 2, "         18"},  // leading zeros go
       {"      00016", 0, "      00016"},  // nothing added: as read
       {"           ", 1, "           "},  // blank
