@@ -13,6 +13,7 @@
 #include "driver/command_line.h"
 #include "driver/version.h"
 #include "test_paths.h"
+#include "testing/batch_fixtures.h"
 #include "testing/dialogue.h"
 #include "testing/fake_platform.h"
 #include "testing/files.h"
@@ -21,37 +22,12 @@
 namespace exfor::testkit {
 namespace {
 
-const char kOld[] =
-    "ENTRY            10001     850312\n"
-    "SUBENT        10001001     850312\n"
-    "BIB                  2          2\n"
-    "TITLE      NEUTRON CAPTURE CROSS SECTION OF AU-197\n"
-    "HISTORY    (850312C)\n"
-    "ENDBIB               2\n"
-    "ENDSUBENT            8\n"
-    "ENDENTRY             1\n";
-// Already in the new conventions: an eight-digit date in columns 26 to 33
-// and mixed-case text in the first bibliographic section.
-const char kNew[] =
-    "ENTRY            10001   20250101\n"
-    "SUBENT        10001001   20250101\n"
-    "BIB                  2          2\n"
-    "TITLE      Neutron capture cross section of Au-197\n"
-    "HISTORY    (20250101C)\n"
-    "ENDBIB               2\n"
-    "ENDSUBENT            4\n"
-    "ENDENTRY             1\n";
 /// `file` with `from` put in place of the first `to`.
 std::string with(std::string file, const std::string& from,
                  const std::string& to) {
   file.replace(file.find(from), from.size(), to);
   return file;
 }
-const char kTooLong[] =
-    "ENTRY            10001     850312\n"
-    "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS "
-    "..............................."
-    "........\n";
 
 struct Case {
   const char* label;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "test_paths.h"
+#include "testing/batch_fixtures.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
@@ -27,20 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kOld[] =
-    "ENTRY            10001     850312\n"
-    "SUBENT        10001001     850312\n"
-    "BIB                  2          2\n"
-    "TITLE      NEUTRON CAPTURE CROSS SECTION OF AU-197\n"
-    "HISTORY    (850312C)\n"
-    "ENDBIB               2\n"
-    "ENDSUBENT            8\n"
-    "ENDENTRY             1\n";
-const char kTooLong[] =
-    "ENTRY            10001     850312\n"
-    "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS "
-    "..............................."
-    "........\n";
 // Stands for a file large enough that a run is still writing it when the
 // test sends its signal.
 const char kBig[] = "<BIG>";

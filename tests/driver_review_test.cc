@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_paths.h"
+#include "testing/batch_fixtures.h"
 #include "testing/files.h"
 #include "testing/run_executable.h"
 
@@ -17,30 +18,6 @@ namespace exfor::testkit {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kOld[] =
-    "ENTRY            10001     850312\n"
-    "SUBENT        10001001     850312\n"
-    "BIB                  2          2\n"
-    "TITLE      NEUTRON CAPTURE CROSS SECTION OF AU-197\n"
-    "HISTORY    (850312C)\n"
-    "ENDBIB               2\n"
-    "ENDSUBENT            8\n"
-    "ENDENTRY             1\n";
-const char kNew[] =
-    "ENTRY            10001   20250101\n"
-    "SUBENT        10001001   20250101\n"
-    "BIB                  2          2\n"
-    "TITLE      Neutron capture cross section of Au-197\n"
-    "HISTORY    (20250101C)\n"
-    "ENDBIB               2\n"
-    "ENDSUBENT            4\n"
-    "ENDENTRY             1\n";
-const char kTooLong[] =
-    "ENTRY            10001     850312\n"
-    "TITLE      A LINE OF MORE THAN EIGHTY COLUMNS "
-    "..............................."
-    "........\n";
 
 /// `file` with `to` put in place of the first `from`.
 std::string with(std::string file, const std::string& from,
