@@ -161,6 +161,69 @@ void write_lines(ByteSink& sink, std::string_view text, PathStyle style) {
   sink.write(lines.data(), lines.size());
 }
 
+/// What the options give as text, before it is read into BatchOptions.
+struct OptionTexts {
+  std::string extensions;
+  std::string date;
+  std::string jobs;
+  bool word_forms = false;
+  std::string word_forms_file;
+};
+
+/// Reads the options' texts into `options`, or throws the usage error that
+/// names the first bad one.
+void take_values(const CLI::App& app, const OptionTexts& texts,
+                 FileStore& files, BatchOptions& options) {
+  // Checked here rather than by CLI11, which would report a missing PATH
+  // before an unknown option that the user has mistyped.
+  if (options.paths.empty()) throw CLI::RequiredError("PATH");
+  if (app.count("--ext") > 0) {
+    options.extensions.clear();
+    std::istringstream list(texts.extensions);
+    for (std::string item; std::getline(list, item, ',');) {
+      if (item.empty()) continue;
+      options.extensions.push_back(item.front() == '.' ? item : "." + item);
+    }
+    if (options.extensions.empty()) {
+      throw CLI::ValidationError("--ext", "no extension given");
+    }
+  }
+  if (options.review && options.review->empty()) {
+    throw CLI::ValidationError("--review", "no file name given");
+  }
+  if (app.count("--date") > 0) {
+    options.date = parse_date(texts.date);
+    if (!options.date) {
+      throw CLI::ValidationError(
+          "--date",
+          "not a date of the form YYYY-MM-DD: \"" + texts.date + "\"");
+    }
+  }
+  if (app.count("--jobs") > 0) {
+    const std::optional<unsigned> count = parse_jobs(texts.jobs);
+    if (!count) {
+      throw CLI::ValidationError(
+          "--jobs", "not a whole number from 1 to 1024 in decimal digits: \"" +
+                        texts.jobs + "\"");
+    }
+    options.jobs = *count;
+  }
+  if (app.count("--word-forms-file") > 0 && texts.word_forms_file.empty()) {
+    throw CLI::ValidationError("--word-forms-file", "an empty name is no file");
+  }
+  if (app.count("--output-dir") > 0) {
+    if (options.output_dir.empty()) {
+      throw CLI::ValidationError("--output-dir", "an empty name is no folder");
+    }
+    const std::string why = why_no_folder(files, options.output_dir);
+    if (!why.empty()) {
+      throw CLI::ValidationError(
+          "--output-dir",
+          "cannot be the output folder, " + why + ": " + options.output_dir);
+    }
+  }
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv,
@@ -169,21 +232,17 @@ int run_command_line(int argc, const char* const* argv,
 
   const PathStyle style = platform.files.path_style();
   BatchOptions options;
-  std::string extensions;
-  std::string date;
-  std::string jobs;
-  bool word_forms = false;
-  std::string word_forms_file;
+  OptionTexts texts;
   // The help text is kHelp; CLI11 only parses.
   CLI::App app("", "change_case");
   app.add_option("PATH", options.paths);
-  app.add_option("--ext", extensions);
+  app.add_option("--ext", texts.extensions);
   app.add_option("-o,--output-dir", options.output_dir);
-  app.add_option("--date", date);
-  app.add_option("-j,--jobs", jobs);
+  app.add_option("--date", texts.date);
+  app.add_option("-j,--jobs", texts.jobs);
   app.add_flag("--force", options.force);
-  app.add_flag("--word-forms", word_forms);
-  app.add_option("--word-forms-file", word_forms_file);
+  app.add_flag("--word-forms", texts.word_forms);
+  app.add_option("--word-forms-file", texts.word_forms_file);
   app.add_flag("-v,--verbose", options.verbose);
   app.add_flag("-q,--quiet", options.quiet);
   app.add_flag("--check", options.check);
@@ -192,56 +251,7 @@ int run_command_line(int argc, const char* const* argv,
 
   try {
     app.parse(argc, argv);
-    // Checked here rather than by CLI11, which would report a missing PATH
-    // before an unknown option that the user has mistyped.
-    if (options.paths.empty()) throw CLI::RequiredError("PATH");
-    if (app.count("--ext") > 0) {
-      options.extensions.clear();
-      std::istringstream list(extensions);
-      for (std::string item; std::getline(list, item, ',');) {
-        if (item.empty()) continue;
-        options.extensions.push_back(item.front() == '.' ? item : "." + item);
-      }
-      if (options.extensions.empty()) {
-        throw CLI::ValidationError("--ext", "no extension given");
-      }
-    }
-    if (options.review && options.review->empty()) {
-      throw CLI::ValidationError("--review", "no file name given");
-    }
-    if (app.count("--date") > 0) {
-      options.date = parse_date(date);
-      if (!options.date) {
-        throw CLI::ValidationError(
-            "--date", "not a date of the form YYYY-MM-DD: \"" + date + "\"");
-      }
-    }
-    if (app.count("--jobs") > 0) {
-      const std::optional<unsigned> count = parse_jobs(jobs);
-      if (!count) {
-        throw CLI::ValidationError(
-            "--jobs",
-            "not a whole number from 1 to 1024 in decimal digits: \"" + jobs +
-                "\"");
-      }
-      options.jobs = *count;
-    }
-    if (app.count("--word-forms-file") > 0 && word_forms_file.empty()) {
-      throw CLI::ValidationError("--word-forms-file",
-                                 "an empty name is no file");
-    }
-    if (app.count("--output-dir") > 0) {
-      if (options.output_dir.empty()) {
-        throw CLI::ValidationError("--output-dir",
-                                   "an empty name is no folder");
-      }
-      const std::string why = why_no_folder(platform.files, options.output_dir);
-      if (!why.empty()) {
-        throw CLI::ValidationError(
-            "--output-dir",
-            "cannot be the output folder, " + why + ": " + options.output_dir);
-      }
-    }
+    take_values(app, texts, platform.files, options);
   } catch (const CLI::CallForHelp&) {
     write_lines(platform.streams.console_output(), kHelp, style);
     return 0;
@@ -256,9 +266,10 @@ int run_command_line(int argc, const char* const* argv,
                 style);
     return kUsageError;
   }
-  if (word_forms || !word_forms_file.empty()) {
+  if (texts.word_forms || !texts.word_forms_file.empty()) {
     try {
-      options.word_forms = read_word_forms(platform.files, word_forms_file);
+      options.word_forms =
+          read_word_forms(platform.files, texts.word_forms_file);
     } catch (const Failure& failure) {
       const std::string line = error_report(failure.what(), style);
       platform.streams.error_output().write(line.data(), line.size());
