@@ -1,7 +1,30 @@
 // Column scanners that tell the conversion where lowering starts.
 #include "case_conversion/scanners.h"
 
+#include <cstdint>
+
+#if (defined(__SSE2__) || defined(_M_X64)) && \
+    !defined(CHANGE_CASE_PORTABLE_ENGINE)
+#include <emmintrin.h>
+#define CHANGE_CASE_SSE2 1
+#endif
+
 namespace exfor {
+namespace {
+
+#if defined(CHANGE_CASE_SSE2)
+int lowest_bit(std::uint64_t word) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(word);
+#else
+  int n = 0;
+  for (; (word & 1) == 0; word >>= 1) ++n;
+  return n;
+#endif
+}
+#endif
+
+}  // namespace
 
 int NUMB_SYMB(const Record& text, int from, int to, char character) {
   int result = from + 1;
@@ -13,17 +36,54 @@ int NUMB_SYMB(const Record& text, int from, int to, char character) {
 }
 
 int NUMB_BRAC(const Record& text, int last) {
-  int opening = 0;
-  int closing = 0;
   // A last below 12 is never met; the scan then stops at the end of the
   // buffer rather than run past it.
-  for (int c = 12; c <= Record::kColumns; ++c) {
+  const int end =
+      last >= 12 && last <= Record::kColumns ? last : Record::kColumns;
+#if defined(CHANGE_CASE_SSE2)
+  // The counts change only at brackets, so only the brackets of the buffer,
+  // found 16 columns at a time, are visited. Bit i of word w is column
+  // 64 * w + i + 1.
+  static_assert(Record::kColumns == 80, "five loads cover the buffer");
+  const char* chars = text.all_columns().data();
+  std::uint64_t opens[2] = {0, 0};
+  std::uint64_t brackets[2] = {0, 0};
+  for (int i = 0; i < 5; ++i) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 16 * i));
+    const auto open = static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
+    const auto close = static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(')')))));
+    opens[i / 4] |= open << (16 * (i % 4));
+    brackets[i / 4] |= (open | close) << (16 * (i % 4));
+  }
+  // No bracket in column 12: the counts are equal there.
+  if ((brackets[0] >> 11 & 1) == 0) return 12;
+  // Columns 12 to end.
+  brackets[0] &=
+      (end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1) &
+      ~((std::uint64_t{1} << 11) - 1);
+  brackets[1] &= end > 64 ? (std::uint64_t{1} << (end - 64)) - 1 : 0;
+  int balance = 0;
+  for (int w = 0; w < 2; ++w) {
+    for (std::uint64_t rest = brackets[w]; rest != 0; rest &= rest - 1) {
+      const int bit = lowest_bit(rest);
+      balance += (opens[w] >> bit & 1) != 0 ? 1 : -1;
+      if (balance == 0) return 64 * w + bit + 1;
+    }
+  }
+  return last;
+#else
+  int opening = 0;
+  int closing = 0;
+  for (int c = 12; c <= end; ++c) {
     if (text.column(c) == '(') ++opening;
     if (text.column(c) == ')') ++closing;
     if (opening == closing) return c;
-    if (c == last) break;
   }
   return last;
+#endif
 }
 
 }  // namespace exfor

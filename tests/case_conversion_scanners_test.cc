@@ -1,6 +1,7 @@
 // Tests of the column scanners that find where lowering starts.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,38 @@ TEST(NumbBracTest, StopsAtColumnEightyWhenLastIsNeverMet) {
   record.load("INSTITUTE  (" + std::string(67, 'A') + ")");
   record.load("INST");
   EXPECT_EQ(80, NUMB_BRAC(record, 4));
+}
+
+/// The column-by-column scan that NUMB_BRAC must agree with.
+int reference_numb_brac(const Record& text, int last) {
+  int opening = 0;
+  int closing = 0;
+  for (int c = 12; c <= Record::kColumns; ++c) {
+    if (text.column(c) == '(') ++opening;
+    if (text.column(c) == ')') ++closing;
+    if (opening == closing) return c;
+    if (c == last) break;
+  }
+  return last;
+}
+
+// Brackets at every column, the word boundaries at columns 64 and 65
+// included, behind and before `last`, with earlier records showing through.
+TEST(NumbBracTest, AgreesWithTheColumnByColumnScan) {
+  std::mt19937 random(20);
+  const std::string_view alphabet = "((()))A ,";
+  for (int round = 0; round < 20000; ++round) {
+    std::string earlier(80, ' ');
+    std::string line(random() % 81, ' ');
+    for (char& ch : earlier) ch = alphabet[random() % alphabet.size()];
+    for (char& ch : line) ch = alphabet[random() % alphabet.size()];
+    if (line.size() >= 12 && random() % 2 == 0) line[11] = '(';
+    const Record record = record_of(earlier, line);
+    for (int last = 0; last <= 81; ++last) {
+      ASSERT_EQ(reference_numb_brac(record, last), NUMB_BRAC(record, last))
+          << earlier << " / " << line << " last " << last;
+    }
+  }
 }
 
 }  // namespace
