@@ -196,21 +196,20 @@ void write_input_record(OutputBook& book, OutputFile& output,
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
                      const FieldValues& values, const Record& replaced,
                      std::int32_t subentry_number) {
-  const std::string line = lay_out_fields(kind, values, subentry_number);
-  if (!has_identification(replaced.text())) {
-    write_line(book, output, line);
-    return;
-  }
   Record record;
-  record.load(line);
-  put_identification(record, identification_of(replaced.text()));
+  lay_out_fields_into(record, kind, values, subentry_number);
+  if (has_identification(replaced.text())) {
+    put_identification(record, identification_of(replaced.text()));
+  }
   write_line(book, output, record.text());
 }
 
 void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
                  const FieldValues& values) {
   if (kind == NewRecord::new_history) book.history_added = true;
-  write_added_line(book, output, lay_out_fields(kind, values));
+  Record record;
+  lay_out_fields_into(record, kind, values);
+  write_added_line(book, output, record.text());
 }
 
 void write_added_line(OutputBook& book, OutputFile& output,

@@ -131,7 +131,8 @@ void put_number(Record& record, int first, int width, std::int64_t value) {
 }
 
 template <std::size_t N>
-std::string lay_out(const Field (&fields)[N], const Values& values) {
+void lay_out(const Field (&fields)[N], const Values& values, Record& target) {
+  // Laid out in a record of its own, which no value can alias, then copied.
   Record record;
   int column = 1;
   int written = 0;
@@ -162,32 +163,42 @@ std::string lay_out(const Field (&fields)[N], const Values& values) {
     written = column - 1;
   }
   record.set_length(written);
-  return std::string(record.text());
+  target = record;
 }
 
 }  // namespace
 
-std::string lay_out_fields(NewRecord kind, const FieldValues& values,
-                           std::int32_t subentry_number) {
+void lay_out_fields_into(Record& record, NewRecord kind,
+                         const FieldValues& values,
+                         std::int32_t subentry_number) {
   const Values all{values, subentry_number};
   switch (kind) {
     case NewRecord::new_entry:
-      return lay_out(kNewEntry, all);
+      return lay_out(kNewEntry, all, record);
     case NewRecord::new_subent:
-      return lay_out(kNewSubent, all);
+      return lay_out(kNewSubent, all, record);
     case NewRecord::new_history:
-      return lay_out(kNewHistory, all);
+      return lay_out(kNewHistory, all, record);
     case NewRecord::stamp_continuation:
-      return lay_out(kStampContinuation, all);
+      return lay_out(kStampContinuation, all, record);
     case NewRecord::endentry:
-      return lay_out(kEndentry, all);
+      return lay_out(kEndentry, all, record);
   }
-  return {};
+  record.set_length(0);
+}
+
+std::string lay_out_fields(NewRecord kind, const FieldValues& values,
+                           std::int32_t subentry_number) {
+  Record record;
+  lay_out_fields_into(record, kind, values, subentry_number);
+  return std::string(record.text());
 }
 
 void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,
                   std::int32_t subentry_number) {
-  output.write_line(lay_out_fields(kind, values, subentry_number));
+  Record record;
+  lay_out_fields_into(record, kind, values, subentry_number);
+  output.write_line(record.text());
 }
 
 }  // namespace exfor

@@ -8,6 +8,7 @@
 
 #include "platform/date.h"
 #include "record_io/files.h"
+#include "record_io/record.h"
 
 namespace exfor {
 
@@ -30,6 +31,12 @@ struct FieldValues {
 /// `subentry_number` goes into a new_subent record.
 std::string lay_out_fields(NewRecord kind, const FieldValues& values,
                            std::int32_t subentry_number = 0);
+
+/// lay_out_fields() into `record`, without a string: sets its length and
+/// columns 1 to it; the columns after it may change too.
+void lay_out_fields_into(Record& record, NewRecord kind,
+                         const FieldValues& values,
+                         std::int32_t subentry_number = 0);
 
 /// Writes that line and the line end. Throws on error.
 void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,

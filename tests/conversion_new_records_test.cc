@@ -73,6 +73,11 @@ TEST(LayOutFields, TheFiveNewRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(lay_out_fields(c.kind, c.values, c.subentry_number), c.line);
+    // Into a buffer of earlier columns, none of which may show through.
+    Record record;
+    record.load(std::string(80, 'X'));
+    lay_out_fields_into(record, c.kind, c.values, c.subentry_number);
+    EXPECT_EQ(record.text(), c.line);
   }
   EXPECT_EQ(lay_out_fields(NewRecord::new_history, {"", {2026, 7, 3}}).size(),
             65u);
