@@ -64,10 +64,12 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
   // line copied pops those no longer than it (it would overwrite all their
   // columns), so the lengths fall from the bottom up and loading them in
   // that order leaves every column as the last line that reached it. The
-  // lines stay valid while no read refills the reader's buffer.
-  const char* load_data[Record::kColumns + 1];  // left unset: no clearing
-  std::size_t load_size[Record::kColumns + 1];  // per call
-  std::size_t depth = 0;
+  // lines stay valid while no read refills the reader's buffer. Entry 0 is
+  // longer than any line, so the pops need no test for the bottom.
+  const char* load_data[Record::kColumns + 2];  // left unset: no clearing
+  std::size_t load_size[Record::kColumns + 2];  // per call
+  load_size[0] = ~std::size_t{0};
+  std::size_t depth = 1;
   while (lines.peek_buffered(line, Record::kColumns)) {
     std::string_view columns = line;
     if (line.size() < kPlainColumns) {
@@ -78,14 +80,14 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
     if (line.size() >= kPlainColumns) {
       std::memcpy(head, line.data(), kPlainColumns);
     }
-    while (depth > 0 && load_size[depth - 1] <= line.size()) --depth;
+    while (load_size[depth - 1] <= line.size()) --depth;
     load_data[depth] = line.data();
     load_size[depth++] = line.size();
     output.write_short_line(line);
     lines.take(line);
     ++count;
   }
-  for (std::size_t i = 0; i < depth; ++i) {
+  for (std::size_t i = 1; i < depth; ++i) {
     record.load(std::string_view(load_data[i], load_size[i]));
   }
   return count;
