@@ -48,6 +48,7 @@ class LineReader {
     const char* feed = next_feed();
     if (feed == nullptr) return false;
     auto size = static_cast<std::size_t>(feed - start);
+    after_line_ = static_cast<std::size_t>(feed - buffer_.get()) + 1;
     if (size > 0 && feed[-1] == '\r') --size;
     line = std::string_view(start, size);
     return size <= limit && !is_end_of_file_mark(line);
@@ -58,10 +59,8 @@ class LineReader {
   static constexpr std::size_t kReadableFromLine = 80;
 
   /// Takes the line that peek_buffered() just gave, with its line end.
-  void take(std::string_view line) {
-    const char* after = line.data() + line.size();
-    begin_ = static_cast<std::size_t>(after - buffer_.get()) +
-             (*after == '\r' ? 2 : 1);
+  void take(std::string_view /*line*/) {
+    begin_ = after_line_;
     line_number_ += 1;
   }
 
@@ -118,9 +117,10 @@ class LineReader {
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // first unread byte in buffer_
-  std::size_t end_ = 0;    // one past the last byte read into buffer_
-  std::string long_line_;  // a line that spans refills of the buffer
+  std::size_t begin_ = 0;       // first unread byte in buffer_
+  std::size_t end_ = 0;         // one past the last byte read into buffer_
+  std::size_t after_line_ = 0;  // past the line end peek_buffered() found
+  std::string long_line_;       // a line that spans refills of the buffer
   // The line feeds at window_ to window_ + kWindow - 1, one bit each.
   std::size_t window_ = kNoWindow;
   std::uint64_t feeds_[2] = {};
