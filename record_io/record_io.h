@@ -58,8 +58,11 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
   std::int64_t count = 0;
   std::string_view line;
   // Columns 1 to kPlainColumns of the buffer as the reads so far left them.
+  // A line of kPlainColumns or more overwrites them all, so only the last
+  // such line is kept, and copied in when a shorter line needs the columns.
   char head[kPlainColumns];
   record.all_columns().copy(head, kPlainColumns);
+  const char* head_line = nullptr;
   // The buffer after the loop is loaded from the lines of this stack: each
   // line copied pops those no longer than it (it would overwrite all their
   // columns), so the lengths fall from the bottom up and loading them in
@@ -73,13 +76,13 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
   while (lines.peek_buffered(line, Record::kColumns)) {
     std::string_view columns = line;
     if (line.size() < kPlainColumns) {
+      if (head_line != nullptr) std::memcpy(head, head_line, kPlainColumns);
+      head_line = nullptr;
       line.copy(head, line.size());
       columns = std::string_view(head, kPlainColumns);
     }
     if (!plain(columns)) break;
-    if (line.size() >= kPlainColumns) {
-      std::memcpy(head, line.data(), kPlainColumns);
-    }
+    if (line.size() >= kPlainColumns) head_line = line.data();
     while (load_size[depth - 1] <= line.size()) --depth;
     load_data[depth] = line.data();
     load_size[depth++] = line.size();
