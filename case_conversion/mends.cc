@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "record_io/bits.h"
+
 namespace exfor {
 namespace {
 
@@ -165,12 +167,7 @@ void mend_capitals_at(Record& text, int first, int last, int text_end,
   View view(text, end);
   for (int w = 0; w < 2; ++w) {
     for (std::uint64_t bits = starts[w]; bits != 0; bits &= bits - 1) {
-#if defined(__GNUC__)
-      const int bit = __builtin_ctzll(bits);
-#else
-      int bit = 0;
-      while ((bits >> bit & 1) == 0) ++bit;
-#endif
+      const int bit = lowest_bit(bits);
       const int c = 64 * w + bit;
       if (c < std::max(first, 1) || c > end) continue;
       mend_at(view, c);

@@ -3,28 +3,10 @@
 
 #include <cstdint>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && \
-    !defined(CHANGE_CASE_PORTABLE_ENGINE)
-#include <emmintrin.h>
-#define CHANGE_CASE_SSE2 1
-#endif
+#include "record_io/bits.h"
 
 namespace exfor {
-namespace {
-
-#if defined(CHANGE_CASE_SSE2)
-int lowest_bit(std::uint64_t word) {
-#if defined(__GNUC__)
-  return __builtin_ctzll(word);
-#else
-  int n = 0;
-  for (; (word & 1) == 0; word >>= 1) ++n;
-  return n;
-#endif
-}
-#endif
-
-}  // namespace
+namespace {}  // namespace
 
 int NUMB_SYMB(const Record& text, int from, int to, char character) {
   int result = from + 1;

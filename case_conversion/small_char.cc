@@ -14,12 +14,7 @@
 
 #include "case_conversion/mends.h"
 #include "case_conversion/tables.h"
-
-#if (defined(__SSE2__) || defined(_M_X64)) && \
-    !defined(CHANGE_CASE_PORTABLE_ENGINE)
-#include <emmintrin.h>
-#define CHANGE_CASE_SSE2 1
-#endif
+#include "record_io/bits.h"
 
 namespace exfor {
 namespace {
@@ -171,32 +166,7 @@ struct Columns {
     return low != 0 ? highest_bit(low) : -1;
   }
 
-  static int lowest_bit(std::uint64_t word) {
-#if defined(__GNUC__)
-    return __builtin_ctzll(word);
-#else
-    int n = 0;
-    while ((word & 1) == 0) {
-      word >>= 1;
-      ++n;
-    }
-    return n;
-#endif
-  }
-
  private:
-  static int highest_bit(std::uint64_t word) {
-#if defined(__GNUC__)
-    return 63 - __builtin_clzll(word);
-#else
-    int n = -1;
-    while (word != 0) {
-      word >>= 1;
-      ++n;
-    }
-    return n;
-#endif
-  }
 };
 
 /// What the steps need to know of every column, found in one pass.
@@ -496,7 +466,7 @@ class FormStarts {
     for (int w = 0; w < 2; ++w) {
       for (std::uint64_t rest = found[w]; rest != 0; rest &= rest - 1) {
         const std::uint64_t bit = rest & (~rest + 1);
-        const unsigned steps = steps_at(64 * w + Columns::lowest_bit(rest));
+        const unsigned steps = steps_at(64 * w + lowest_bit(rest));
         for (unsigned step = 0; step < kSteps; ++step) {
           words[step][w] |= bit & (std::uint64_t{0} - (steps >> step & 1U));
         }

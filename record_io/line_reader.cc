@@ -5,11 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && \
-    !defined(CHANGE_CASE_PORTABLE_ENGINE)
-#include <emmintrin.h>
-#define CHANGE_CASE_SSE2 1
-#endif
+#include "record_io/bits.h"
 
 namespace exfor {
 namespace {

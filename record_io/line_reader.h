@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/byte_streams.h"
+#include "record_io/bits.h"
 
 namespace exfor {
 
@@ -98,15 +99,6 @@ class LineReader {
     return search_feed(begin_);
   }
   const char* search_feed(std::size_t from);
-  static int lowest_bit(std::uint64_t word) {
-#if defined(__GNUC__)
-    return __builtin_ctzll(word);
-#else
-    int n = 0;
-    for (; (word & 1) == 0; word >>= 1) ++n;
-    return n;
-#endif
-  }
   /// Forgets the marked line feeds when the buffer is filled anew.
   void new_buffer() { window_ = kNoWindow; }
   static constexpr std::size_t kNoWindow = ~std::size_t{0} - kWindow;
