@@ -17,6 +17,8 @@ import argparse
 import collections
 import random
 
+import generate_exfor
+
 NUCLIDES = ["26-FE-56", "79-AU-197", "92-U-235", "27-CO-59", "29-CU-63",
             "13-AL-27", "41-NB-93", "73-TA-181", "82-PB-208", "40-ZR-90",
             "42-MO-92", "28-NI-58", "24-CR-52", "21-SC-45", "30-ZN-64",
@@ -71,17 +73,10 @@ class Writer:
 
 def words(rng, width):
     """Upper-case free text of at most `width` characters."""
-    text = rng.choice(WORDS)
-    while True:
-        word = rng.choice(WORDS)
-        if len(text) + 1 + len(word) > width:
-            return text
-        text += " " + word
+    return generate_exfor.words(rng, WORDS, width)
 
 
-def date(rng):
-    return "%02d%02d%02d" % (rng.randint(60, 99), rng.randint(1, 12),
-                             rng.randint(1, 28))
+date = generate_exfor.date
 
 
 def free_text(w, rng, keyword, code, lines):
