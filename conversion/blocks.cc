@@ -105,12 +105,10 @@ int convert_after_code(PassContext& pass, Record& record, int text_end) {
 /// read. `what` names it ("two-digit year", "six-digit date").
 void widen(PassContext& pass, Record& record, int year_column, int close,
            int last_column, std::string_view what) {
-  const bool widens = year_column >= 1 && year_column <= record.RECORD_LEN() &&
-                      !record.columns_equal(year_column, "19") &&
-                      !record.columns_equal(year_column, "20");
-  widen_year(record, year_column, close, last_column, pass.moved_words);
+  const Widening widening =
+      widen_year(record, year_column, close, last_column, pass.moved_words);
   const PassEvents& events = pass.state.book.events;
-  if (!widens || !events || record.columns_equal(year_column, "19")) return;
+  if (widening != Widening::kept || !events) return;
   std::string year;
   for (int c = year_column; c <= record.RECORD_LEN() && year.size() < 8; ++c) {
     const char ch = record.column(c);
@@ -130,32 +128,16 @@ void write_record(PassContext& pass) {
   write_input_record(pass.state.book, pass.output, pass.state.RECORD);
 }
 
-void insert_century(Record& record, int year_column, int last_column) {
-  const int length = record.RECORD_LEN();
+namespace {
+
+/// No year of this record starts in `year_column`, or it has its century.
+bool no_year_to_widen(const Record& record, int year_column) {
   // A year column behind the record (a code ending in a comma, a "(" left
   // in column 12 by a longer record) holds no year of this record.
-  if (year_column < 1 || year_column > length) return;
-  if (record.columns_equal(year_column, "19") ||
-      record.columns_equal(year_column, "20")) {
-    return;
-  }
-  const int widened = length + 2;
-  // What would be pushed past the last column may be dropped only when it
-  // is blank.
-  for (int c = last_column + 1; c <= widened; ++c) {
-    const char pushed = c == year_column + 1 ? '9' : record.column(c - 2);
-    if (pushed != ' ') return;
-  }
-  const int new_length = std::min(widened, last_column);
-  for (int c = new_length; c >= year_column + 2; --c) {
-    record.set_column(c, record.column(c - 2));
-  }
-  record.set_column(year_column, '1');
-  record.set_column(year_column + 1, '9');
-  record.set_length(new_length);
+  return year_column < 1 || year_column > record.RECORD_LEN() ||
+         record.columns_equal(year_column, "19") ||
+         record.columns_equal(year_column, "20");
 }
-
-namespace {
 
 /// The last column up to `last` that is not blank, or 0.
 int last_non_blank(const Record& record, int last) {
@@ -165,15 +147,31 @@ int last_non_blank(const Record& record, int last) {
 
 }  // namespace
 
-void widen_year(Record& record, int year_column, int close, int last_column,
-                std::string& moved) {
-  moved.clear();
+Widening insert_century(Record& record, int year_column, int last_column) {
+  if (no_year_to_widen(record, year_column)) return Widening::no_year;
   const int length = record.RECORD_LEN();
-  if (year_column < 1 || year_column > length ||
-      record.columns_equal(year_column, "19") ||
-      record.columns_equal(year_column, "20")) {
-    return;
+  const int widened = length + 2;
+  // What would be pushed past the last column may be dropped only when it
+  // is blank.
+  for (int c = last_column + 1; c <= widened; ++c) {
+    const char pushed = c == year_column + 1 ? '9' : record.column(c - 2);
+    if (pushed != ' ') return Widening::kept;
   }
+  const int new_length = std::min(widened, last_column);
+  for (int c = new_length; c >= year_column + 2; --c) {
+    record.set_column(c, record.column(c - 2));
+  }
+  record.set_column(year_column, '1');
+  record.set_column(year_column + 1, '9');
+  record.set_length(new_length);
+  return Widening::widened;
+}
+
+Widening widen_year(Record& record, int year_column, int close, int last_column,
+                    std::string& moved) {
+  moved.clear();
+  if (no_year_to_widen(record, year_column)) return Widening::no_year;
+  const int length = record.RECORD_LEN();
   // The widened text: "19" in the year's columns, then the record from the
   // year on, two columns to the right.
   const auto widened = [&](int c) {
@@ -184,16 +182,15 @@ void widen_year(Record& record, int year_column, int close, int last_column,
   const int end = last_non_blank(record, length);
   const int widened_end = end >= year_column ? end + 2 : year_column + 1;
   if (widened_end <= kTextEnd) {
-    insert_century(record, year_column, last_column);
-    return;
+    return insert_century(record, year_column, last_column);
   }
   // The split blank lies behind the code, and so behind the year.
-  if (close <= 0) return;
+  if (close <= 0) return Widening::kept;
   const int code_end =
       std::max(close >= year_column ? close + 2 : close, year_column + 1);
   int blank = std::min(kTextEnd + 1, widened_end);
   while (blank > code_end && widened(blank) != ' ') --blank;
-  if (blank <= code_end) return;
+  if (blank <= code_end) return Widening::kept;
   int first = blank + 1;
   while (widened(first) == ' ') ++first;
   for (int c = first; c <= widened_end; ++c) moved += widened(c);
@@ -207,6 +204,7 @@ void widen_year(Record& record, int year_column, int close, int last_column,
   // Before an identification the columns up to 66 are written too.
   for (int c = kept + 1; c <= length; ++c) record.set_column(c, ' ');
   record.set_length(kept);
+  return Widening::widened;
 }
 
 /// Replaces a SUBENT record by a new, dated one and copies the record after

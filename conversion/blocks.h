@@ -50,13 +50,20 @@ void run_endbib_step(PassContext& pass);
 /// that the records added to its subentry call for.
 void write_record(PassContext& pass);
 
+/// What became of a year that the conversion would widen.
+enum class Widening {
+  no_year,  // none in the record, or it starts with "19" or "20" already
+  widened,  // "19" was put in front of it
+  kept,     // left as read: the record has no room for it
+};
+
 /// Puts "19" in front of the year that starts in column `year_column`,
 /// unless it starts with "19" or "20" already. Only years inside the record
 /// are widened, and a record is never made longer than `last_column` (80, or
 /// 66 before a record identification): blanks pushed past it are dropped,
 /// anything else leaves the record as it was.
-void insert_century(Record& record, int year_column,
-                    int last_column = Record::kColumns);
+Widening insert_century(Record& record, int year_column,
+                        int last_column = Record::kColumns);
 
 /// Widens the year like insert_century, but the text of a record ends at
 /// column 66 whatever its limit: when the widened text would pass it, the
@@ -64,7 +71,7 @@ void insert_century(Record& record, int year_column,
 /// closes in column `close`, 0 when it does not) and lies at or before
 /// column 67, and the words after that blank go to `moved`. Without such a
 /// blank the year stays as read. `moved` is empty when nothing moves.
-void widen_year(Record& record, int year_column, int close, int last_column,
-                std::string& moved);
+Widening widen_year(Record& record, int year_column, int close, int last_column,
+                    std::string& moved);
 
 }  // namespace exfor
