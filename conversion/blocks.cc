@@ -64,14 +64,11 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
     count_up(state.HOLD_COUNT);
     // Judged on the record as read, before any of its columns change.
     pass.keep_case = is_mixed_case_text(state.RECORD.text());
-    if (pass.keep_case) {
-      ++pass.kept_records;
-      const PassEvents& events = state.book.events;
-      if (events) {
-        events.report(PassEventKind::kept_mixed, events.line(),
-                      "kept in its case: its text already holds lower-case "
-                      "letters");
-      }
+    const PassEvents& events = state.book.events;
+    if (pass.keep_case && events) {
+      events.report(PassEventKind::kept_mixed, events.line(),
+                    "kept in its case: its text already holds lower-case "
+                    "letters");
     }
     convert_text_columns(state.RECORD, convert);
     pass.keep_case = false;

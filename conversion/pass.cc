@@ -117,7 +117,6 @@ PassReport run_conversion_pass(InputFile& input, OutputFile& output,
     WRITE_FIELDS(output, NewRecord::endentry, pass.fields);
   }
   output.close();
-  report.kept_mixed_records = pass.kept_records;
   return report;
 }
 

@@ -48,7 +48,6 @@ struct PassContext {
   /// The record in hand was already in mixed case when read: the blocks
   /// hand none of it to the case engine (see is_mixed_case_text).
   bool keep_case = false;
-  std::int64_t kept_records = 0;  // records of the run kept so
   // The words that widening a year pushed out of the record in hand, written
   // after it as an added continuation record; empty when none were.
   std::string moved_words{};
@@ -57,8 +56,6 @@ struct PassContext {
 /// What a finished run saw, for the warnings and notices of its caller.
 struct PassReport {
   std::string first_record;  // as read; empty when the input had none
-  /// Bibliographic records already in mixed case, kept as they were read.
-  std::int64_t kept_mixed_records = 0;
 };
 
 }  // namespace exfor
