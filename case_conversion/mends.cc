@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "case_conversion/characters.h"
 #include "record_io/bits.h"
 
 namespace exfor {
@@ -29,13 +30,6 @@ class View {
   int end_;
 };
 
-/// The neighbour tests of the engine count every code from "A" up as a
-/// letter.
-bool letter_like(unsigned char ch) { return ch >= 'A'; }
-bool digit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
-bool plain_letter(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
 unsigned char lowered(unsigned char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch + 32) : ch;
 }
@@ -53,8 +47,8 @@ bool verb_leads(const View& view, int c) {
   if (view.at(end) != ' ') return false;
   while (view.at(end) == ' ') --end;
   int start = end;
-  while (plain_letter(view.at(start - 1))) --start;
-  if (!plain_letter(view.at(end)) || letter_like(view.at(start - 1)) ||
+  while (is_letter(view.at(start - 1))) --start;
+  if (!is_letter(view.at(end)) || letter_like(view.at(start - 1)) ||
       end - start + 1 > 6) {
     return false;
   }
@@ -93,10 +87,10 @@ std::string_view mass_symbol(const View& view, int c, int width) {
 /// two digits or more: "N-13", "111-In". One digit is left alone: "cm-2" is
 /// a unit, "(n-6Li)" a cluster.
 bool at_mass_number(const View& view, int c, int end) {
-  return (view.at(end + 1) == '-' && digit(view.at(end + 2)) &&
-          digit(view.at(end + 3))) ||
-         (view.at(c - 1) == '-' && digit(view.at(c - 2)) &&
-          digit(view.at(c - 3)));
+  return (view.at(end + 1) == '-' && is_digit(view.at(end + 2)) &&
+          is_digit(view.at(end + 3))) ||
+         (view.at(c - 1) == '-' && is_digit(view.at(c - 2)) &&
+          is_digit(view.at(c - 3)));
 }
 
 void mend_symbol(View& view, int c) {
@@ -121,8 +115,6 @@ constexpr std::array<std::string_view, 21> kNotInitials = {
     "ON", "AT", "IS", "SO", "NO", "TO",  "IN",  "OF",  "BY",  "AN", "AS",
     "OR", "IF", "IT", "BE", "RE", "SEE", "THE", "FOR", "AND", "ALL"};
 
-bool capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
-
 }  // namespace
 
 namespace {
@@ -131,7 +123,7 @@ namespace {
 void mend_at(View& view, int c) {
   const unsigned char ch = view.at(c);
   if (ch == 'B' && view.at(c + 1) == 'e' && !letter_like(view.at(c + 2)) &&
-      !(view.at(c + 2) == '-' && digit(view.at(c + 3))) &&
+      !(view.at(c + 2) == '-' && is_digit(view.at(c + 3))) &&
       verb_leads(view, c)) {
     view.put(c, 'b');
   } else if (ch == 'A' && view.at(c + 1) == 'l' &&
@@ -156,7 +148,7 @@ void mend_capitals(Record& text, int first, int last, bool author_mode,
   View view(text, end);
   for (int c = std::max(first, 1); c <= end; ++c) {
     if (letter_like(view.at(c - 1))) continue;  // only a word's first letter
-    if (!plain_letter(view.at(c))) continue;
+    if (!is_letter(view.at(c))) continue;
     mend_at(view, c);
   }
 }
@@ -182,8 +174,8 @@ HistoryInitials::HistoryInitials(const Record& record, int close) {
   }
   const int start = close + 2;
   int end = start;
-  while (end + 1 <= length && capital(record.column(end + 1))) ++end;
-  const int width = capital(record.column(start)) ? end - start + 1 : 0;
+  while (end + 1 <= length && is_capital(record.column(end + 1))) ++end;
+  const int width = is_capital(record.column(start)) ? end - start + 1 : 0;
   if (width < 2 || width > 4) return;
   const int after = end + 1;
   bool text_ends = true;

@@ -4,17 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "case_conversion/characters.h"
+
 namespace exfor {
 namespace {
 
-bool plain_letter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-bool word_character(char ch) {
-  return plain_letter(ch) || (ch >= '0' && ch <= '9');
-}
-/// The engine's neighbour tests count every code from "A" up as a letter.
-bool letter_like(char ch) { return static_cast<unsigned char>(ch) >= 'A'; }
+bool word_character(char ch) { return is_letter(ch) || is_digit(ch); }
 
 std::string upper_case(std::string_view word) {
   std::string upper(word);
@@ -46,7 +41,7 @@ WordForms WordForms::built_in() {
 
 bool WordForms::is_form(std::string_view form) {
   if (!form.empty() && form.back() == '.') form.remove_suffix(1);
-  return !form.empty() && plain_letter(form.front()) &&
+  return !form.empty() && is_letter(form.front()) &&
          std::all_of(form.begin(), form.end(), word_character);
 }
 
@@ -97,7 +92,7 @@ void apply_word_forms(const WordForms& forms, Record& text, int first, int last,
   };
   std::string upper;
   for (int c = std::max(first, 1); c <= end; ++c) {
-    if (!plain_letter(at(c)) || letter_like(at(c - 1)) ||
+    if (!is_letter(at(c)) || letter_like(at(c - 1)) ||
         word_character(at(c - 1))) {
       continue;
     }

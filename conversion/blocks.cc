@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "case_conversion/characters.h"
 #include "case_conversion/mends.h"
 #include "case_conversion/scanners.h"
 #include "case_conversion/small_char.h"
@@ -241,9 +242,6 @@ BlockEnd run_title_block(PassContext& pass) {
 }
 
 namespace {
-
-bool is_capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
-bool is_letter(char ch) { return is_capital(ch) || (ch >= 'a' && ch <= 'z'); }
 
 /// Keeps the character in column `kept` of a name and lowers the columns
 /// after it up to `last`. A capital kept there uses up a capital that the
