@@ -52,6 +52,9 @@ bool copied_as_read(std::string_view line) {
          !reads_at(line, 1, "ENDSUB") &&
          !(line[0] == 'N' && is_dated_nosubent(line));
 }
+/// The first characters at which copied_as_read can fail: those of the
+/// keywords it tests.
+constexpr FirstChars kNotCopiedAsReadStarts("SEN");
 
 /// Before the next read of a copied section: moves the records that would
 /// only be read and written again straight to the output, leaving the buffer
@@ -62,8 +65,8 @@ void copy_in_bulk(PassContext& pass) {
       copied_records_need_change(state.book)) {
     return;
   }
-  if (copy_plain_records(pass.input, pass.output, state.RECORD,
-                         copied_as_read) > 0) {
+  if (copy_plain_records(pass.input, pass.output, state.RECORD, copied_as_read,
+                         kNotCopiedAsReadStarts) > 0) {
     note_copied(state.book, state.RECORD.text());
     state.HOLD_COUNT = 0;
   }

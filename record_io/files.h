@@ -53,6 +53,9 @@ class OutputFile {
   void write_short_line(std::string_view text) {
     if (closed_ || !lines_.write_short_line(text)) fail_write();
   }
+  /// Direct writes into the buffer, as LineWriter::room() and wrote_to().
+  char* room(std::size_t size) { return closed_ ? nullptr : lines_.room(size); }
+  void wrote_to(const char* end) { lines_.wrote_to(end); }
   /// The number of bytes written so far: where the next line starts.
   std::uint64_t position() const { return lines_.position(); }
   /// Overwrites bytes written earlier from `offset` on, in the buffer while

@@ -35,15 +35,8 @@ LineReader::LineReader(ByteSource& source, Mode mode)
 const char* LineReader::search_feed(std::size_t from) {
   if (from >= end_) return nullptr;
 #if defined(CHANGE_CASE_SSE2)
-  std::uint64_t feeds[2] = {};
-  const __m128i feed = _mm_set1_epi8('\n');
-  for (std::size_t i = 0; i < kWindow; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(buffer_.get() + from + i));
-    feeds[i / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                         _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
-                     << (i % 64);
-  }
+  std::uint64_t feeds[2] = {byte_mask64(buffer_.get() + from, '\n'),
+                            byte_mask64(buffer_.get() + from + 64, '\n')};
   const std::size_t read = end_ - from;
   if (read < kWindow) {  // the bytes not read hold no line feed
     if (read < 64) {

@@ -65,6 +65,25 @@ class LineReader {
     line_number_ += 1;
   }
 
+  /// For a caller that splits many lines at once: the bytes in the buffer
+  /// from the next line on (empty once the stream has ended). The lines
+  /// ended by a line feed among them are whole; the bytes after the last
+  /// such feed are the start of a line that the next read completes. From
+  /// any place in them kReadableAhead bytes may be read (the bytes past them
+  /// are of no line). Valid until the next call of another member.
+  std::string_view buffered() const {
+    if (finished_) return {};
+    return {buffer_.get() + begin_, end_ - begin_};
+  }
+  static constexpr std::size_t kReadableAhead = 80;
+
+  /// Takes the first `lines` lines of buffered(), `bytes` bytes with their
+  /// line ends, as that many calls of next() would have.
+  void take_buffered(std::size_t bytes, std::int64_t lines) {
+    begin_ += bytes;
+    line_number_ += lines;
+  }
+
   /// The 1-based number of the line that the last call reached; after
   /// text_after_end, the line of the end-of-file mark.
   std::int64_t line_number() const { return line_number_; }
@@ -80,6 +99,7 @@ class LineReader {
   static constexpr std::size_t kWindow = 128;
   static constexpr std::size_t kSlack =
       kWindow > kReadableFromLine ? kWindow : kReadableFromLine;
+  static_assert(kSlack >= kReadableAhead, "buffered() promises the slack");
 
   /// The first line feed from begin_ on in the buffer, or nullptr. Short
   /// lines are the rule: one search marks every line feed of the next

@@ -59,6 +59,17 @@ class LineWriter {
     return write_line_slowly(text);
   }
 
+  /// For a caller that writes many lines at once: where the next byte goes,
+  /// when more than `size` bytes fit before the end of the piece, else
+  /// nullptr. The caller writes at most `size` bytes from there and then
+  /// calls wrote_to() with the end of those it keeps.
+  char* room(std::size_t size) {
+    return size < piece_ - pending_ ? buffer_.get() + pending_ : nullptr;
+  }
+  void wrote_to(const char* end) {
+    pending_ = static_cast<std::size_t>(end - buffer_.get());
+  }
+
   /// Buffers `bytes` as they are, line ends included.
   bool write(std::string_view bytes) {
     return append(bytes.data(), bytes.size());

@@ -537,7 +537,8 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
     const auto plain = [](std::string_view line) {
       return line.substr(0, 5) != "CYCLE";
     };
-    EXPECT_EQ(copy_plain_records(input, output, record, plain), c.copied);
+    EXPECT_EQ(copy_plain_records(input, output, record, plain, FirstChars("C")),
+              c.copied);
     EXPECT_EQ(input.lines().line_number(), 1 + c.copied);
     // The buffer holds what loading the copied records one by one leaves.
     InputFile again = input_of(text);
