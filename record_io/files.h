@@ -53,8 +53,14 @@ class OutputFile {
   void write_short_line(std::string_view text) {
     if (closed_ || !lines_.write_short_line(text)) fail_write();
   }
-  /// Direct writes into the buffer, as LineWriter::room() and wrote_to().
-  char* room(std::size_t size) { return closed_ ? nullptr : lines_.room(size); }
+  /// Writes `bytes` as they are, line ends included.
+  void write(std::string_view bytes) {
+    if (closed_ || !lines_.write(bytes)) fail_write();
+  }
+  /// Direct writes into the buffer, as with LineWriter::room_begin(),
+  /// room_end() and wrote_to(); no room once the file is closed.
+  char* room_begin() { return lines_.room_begin(); }
+  char* room_end() { return closed_ ? lines_.room_begin() : lines_.room_end(); }
   void wrote_to(const char* end) { lines_.wrote_to(end); }
   /// The number of bytes written so far: where the next line starts.
   std::uint64_t position() const { return lines_.position(); }

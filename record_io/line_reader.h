@@ -84,17 +84,17 @@ class LineReader {
     line_number_ += lines;
   }
 
+  /// True for the line that ends the stream.
+  static bool is_end_of_file_mark(std::string_view line) {
+    return line.size() == 1 && line.front() == kEndOfFileMark;
+  }
+  static constexpr char kEndOfFileMark = 26;
+
   /// The 1-based number of the line that the last call reached; after
   /// text_after_end, the line of the end-of-file mark.
   std::int64_t line_number() const { return line_number_; }
 
  private:
-  static constexpr char kEndOfFileMark =
-      26;  // a line of only this ends the stream
-  static bool is_end_of_file_mark(std::string_view line) {
-    return line.size() == 1 && line.front() == kEndOfFileMark;
-  }
-
   /// Bytes past the end of the buffer that a search may load (and ignore).
   static constexpr std::size_t kWindow = 128;
   static constexpr std::size_t kSlack =

@@ -59,13 +59,12 @@ class LineWriter {
     return write_line_slowly(text);
   }
 
-  /// For a caller that writes many lines at once: where the next byte goes,
-  /// when more than `size` bytes fit before the end of the piece, else
-  /// nullptr. The caller writes at most `size` bytes from there and then
-  /// calls wrote_to() with the end of those it keeps.
-  char* room(std::size_t size) {
-    return size < piece_ - pending_ ? buffer_.get() + pending_ : nullptr;
-  }
+  /// For a caller that writes many lines at once: the free bytes of the
+  /// piece, from where the next byte goes to one before the piece's end (a
+  /// piece is passed on only by a write that fills it). The caller then
+  /// calls wrote_to() with the end of the bytes it keeps.
+  char* room_begin() { return buffer_.get() + pending_; }
+  char* room_end() { return buffer_.get() + piece_ - 1; }
   void wrote_to(const char* end) {
     pending_ = static_cast<std::size_t>(end - buffer_.get());
   }

@@ -45,13 +45,54 @@ class FirstChars {
   constexpr explicit FirstChars(std::string_view chars) : flags_{} {
     for (const char c : chars) flags_[static_cast<unsigned char>(c)] = true;
   }
-  constexpr bool has(char c) const {
-    return flags_[static_cast<unsigned char>(c)];
-  }
+  constexpr bool has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
 
  private:
   bool flags_[256];
 };
+
+namespace bulk_copy {
+
+inline constexpr auto kColumns = static_cast<std::size_t>(Record::kColumns);
+
+/// The start of the last line of each length from 0 to 80 that a copy took,
+/// nullptr for none; all in one read buffer, so later lines lie further on.
+using LastOfSize = const char * [kColumns + 1];
+
+/// Lays the lines of `last` over columns 1 to `width` of `columns` as
+/// loading all of them in their order would: column c ends up with the
+/// latest line of c characters or more. Gives the length of the latest line
+/// of all, or -1 when there is none.
+inline std::int32_t lay_over(const LastOfSize& last, char* columns, std::size_t width) {
+  const char* from = nullptr;
+  std::int32_t size = -1;
+  for (std::size_t c = kColumns + 1; c-- > 0;) {
+    const char* const line = last[c];
+    if (line != nullptr && (from == nullptr || line > from)) {
+      from = line;
+      size = static_cast<std::int32_t>(c);
+    }
+    if (c >= 1 && c <= width && from != nullptr) columns[c - 1] = from[c - 1];
+  }
+  return size;
+}
+
+/// The tests of READ_RECORD and of `plain` for a line of the read buffer
+/// after the lines of `last` were copied: true when the line is copied too.
+template <typename Plain>
+bool passes(std::string_view line, Plain& plain, const Record& record, const LastOfSize& last) {
+  if (line.size() > kColumns || LineReader::is_end_of_file_mark(line)) {
+    return false;
+  }
+  if (line.size() >= kPlainColumns) return plain(line);
+  char head[kPlainColumns];
+  record.all_columns().copy(head, kPlainColumns);
+  lay_over(last, head, kPlainColumns);
+  line.copy(head, line.size());
+  return plain(std::string_view(head, kPlainColumns));
+}
+
+}  // namespace bulk_copy
 
 /// Copies records from `input` to `output` unchanged, leaving `record` as
 /// reading each with READ_RECORD would, while the next one is a whole line
@@ -65,104 +106,83 @@ class FirstChars {
 /// copied without the test. Gives the count of records copied; the record
 /// that stopped the copy is left unread for READ_RECORD.
 template <typename Plain>
-std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
-                                Record& record, Plain plain,
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& record, Plain plain,
                                 const FirstChars& stops) {
-  // The buffered lines are split 64 bytes at a time by one compare, and each
-  // line is written by a fixed copy: no library call, and no test of `plain`
-  // for most lines.
-  static_assert(LineReader::kReadableFromLine >= Record::kColumns &&
-                    LineReader::kReadableAhead >= 64,
+  // The buffered lines are split 64 bytes at a time by one compare, each
+  // line is written by a fixed copy, and most lines need no test at all.
+  using bulk_copy::kColumns;
+  static_assert(LineReader::kReadableFromLine >= kColumns && LineReader::kReadableAhead >= 64,
                 "a line of the read buffer is written by a fixed copy");
   constexpr std::size_t kBlock = 64;
-  constexpr auto kColumns = static_cast<std::size_t>(Record::kColumns);
-  // The most bytes the lines ending in one block write: those lines hold at
-  // most the block and the start of a line of 80 characters and CR before
-  // it, each line's LF becomes CR LF, and the last fixed copy writes up to
-  // 80 bytes from the last line's start.
-  constexpr std::size_t kBlockOutput =
-      kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
+  // The most bytes that the lines ending in one block write: they hold at
+  // most the block and, before it, the start of a line of 80 characters and
+  // a CR; each line's LF becomes CR LF; the last fixed copy writes up to 80
+  // bytes from its line's start.
+  constexpr std::size_t kBlockOutput = kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
   LineReader& lines = input.lines();
   const std::string_view buffered = lines.buffered();
   const char* const first = buffered.data();
   const char* const end = first + buffered.size();
   const char* start = first;  // of the next line
   std::int64_t count = 0;
-  std::size_t last_size = 0;
-  // The start of the last line copied of each length from 1 to 80, nullptr
-  // for none: what the record buffer is rebuilt from at the end, while the
-  // lines are still in the read buffer (no read refills it meanwhile).
-  const char* last_of_size[kColumns + 1] = {};
-  // Columns 1 to kPlainColumns of the buffer as the reads so far left them.
-  // A line of kPlainColumns or more overwrites them all, so only the last
-  // such line is kept, and copied in when a shorter line needs the columns.
-  char head[kPlainColumns];
-  record.all_columns().copy(head, kPlainColumns);
-  const char* head_line = nullptr;
-
-  bool going = true;
-  for (const char* block = start; going && block < end; block += kBlock) {
-    std::uint64_t feeds = byte_mask64(block, '\n');
-    if (static_cast<std::size_t>(end - block) < kBlock) {
-      feeds &= (std::uint64_t{1} << (end - block)) - 1;  // no line's bytes
+  // What the record buffer is rebuilt from at the end, while the lines are
+  // still in the read buffer (nothing refills it meanwhile).
+  bulk_copy::LastOfSize last_of_size = {};
+  // Near the end of the output piece a block's lines go through `scratch`.
+  char scratch[kBlockOutput];
+  char* out = output.room_begin();
+  char* out_end = output.room_end();
+  bool direct = true;
+  char* to = out;  // where the next line goes
+  const auto settle = [&] {
+    if (direct) {
+      out = to;
+    } else {
+      output.wrote_to(out);
+      output.write(std::string_view(scratch, static_cast<std::size_t>(to - scratch)));
+      out = output.room_begin();
+      out_end = output.room_end();
     }
-    // Near the end of the output piece each line goes the usual way.
-    char* out = output.room(kBlockOutput);
-    while (feeds != 0) {
-      const char* const feed = block + lowest_bit(feeds);
-      feeds &= feeds - 1;
-      std::size_t size = static_cast<std::size_t>(feed - start);
-      if (size != 0 && feed[-1] == '\r') --size;
-      const std::string_view line(start, size);
-      if (size - kPlainColumns > kColumns - kPlainColumns ||
-          stops.has(*start)) {
-        // The exact tests of READ_RECORD and of `plain`.
-        if (size > kColumns || (size == 1 && *start == 26)) {
-          going = false;
-          break;
-        }
-        std::string_view columns = line;
-        if (size < kPlainColumns) {
-          if (head_line != nullptr) {
-            std::memcpy(head, head_line, kPlainColumns);
-          }
-          head_line = nullptr;
-          line.copy(head, size);
-          columns = std::string_view(head, kPlainColumns);
-        }
-        if (!plain(columns)) {
-          going = false;
-          break;
-        }
-      } else {
-        assert(plain(line));  // `stops` holds what `plain` can fail at
+  };
+  const char* block = first - kBlock;  // never read before the first block
+  std::uint64_t feeds = 0;             // the line feeds of `block` not yet reached
+  for (;;) {
+    if (feeds == 0) {
+      settle();
+      block += kBlock;
+      if (block >= end) break;
+      feeds = byte_mask64(block, '\n');
+      if (static_cast<std::size_t>(end - block) < kBlock) {
+        feeds &= (std::uint64_t{1} << (end - block)) - 1;  // no line's bytes
       }
-      if (size >= kPlainColumns) head_line = start;
-      if (size != 0) last_of_size[size] = start;
-      last_size = size;
-      if (out != nullptr) {
-        std::memcpy(out, start, kColumns);   // the bytes past the line are
-        std::memcpy(out + size, "\r\n", 2);  // written over later
-        out += size + 2;
-      } else {
-        output.write_short_line(line);
-      }
-      start = feed + 1;
-      ++count;
+      direct = out_end - out >= static_cast<std::ptrdiff_t>(kBlockOutput);
+      to = direct ? out : scratch;
+      continue;
     }
-    if (out != nullptr) output.wrote_to(out);
+    const char* const feed = block + lowest_bit(feeds);
+    feeds &= feeds - 1;
+    auto size = static_cast<std::size_t>(feed - start);
+    if (size != 0 && feed[-1] == '\r') --size;
+    const std::string_view line(start, size);
+    if (size - kPlainColumns > kColumns - kPlainColumns || stops.has(*start)) {
+      if (!bulk_copy::passes(line, plain, record, last_of_size)) {
+        settle();
+        break;
+      }
+    } else {
+      assert(plain(line));  // `stops` holds what `plain` can fail at
+    }
+    last_of_size[size] = start;
+    std::memcpy(to, start, kColumns);   // the bytes past the line are
+    std::memcpy(to + size, "\r\n", 2);  // written over later
+    to += size + 2;
+    start = feed + 1;
+    ++count;
   }
+  output.wrote_to(out);
   lines.take_buffered(static_cast<std::size_t>(start - first), count);
-
   if (count > 0) {
-    // Column c holds the last line of c characters or more.
-    const char* from = nullptr;
-    for (std::size_t c = kColumns; c >= 1; --c) {
-      const char* line = last_of_size[c];
-      if (line != nullptr && (from == nullptr || line > from)) from = line;
-      if (from != nullptr) record.set_column(static_cast<int>(c), from[c - 1]);
-    }
-    record.set_length(static_cast<std::int32_t>(last_size));
+    record.set_length(bulk_copy::lay_over(last_of_size, record.data(), kColumns));
   }
   return count;
 }

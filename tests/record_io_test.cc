@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -560,6 +562,117 @@ TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
       ASSERT_EQ(READ_RECORD(input, record), ReadOutcome::record);
       EXPECT_EQ(record.text(), c.next);
     }
+  }
+}
+
+// What the bulk copy must match: the records taken one by one with
+// READ_RECORD and WRITE_RECORD while the next is a whole line in the read
+// buffer that `plain` lets through, judged as the copy judges it.
+template <typename Plain>
+std::int64_t copy_one_by_one(InputFile& input, OutputFile& output,
+                             Record& record, Plain plain) {
+  std::int64_t count = 0;
+  std::string_view line;
+  while (input.lines().peek_buffered(line, Record::kColumns)) {
+    Record next = record;
+    next.load(line);
+    const std::string_view columns =
+        line.size() >= kPlainColumns
+            ? line
+            : next.all_columns().substr(0, kPlainColumns);
+    if (!plain(columns)) break;
+    READ_RECORD(input, record);
+    WRITE_RECORD(output, record);
+    ++count;
+  }
+  return count;
+}
+
+// A random stream: lines of 0 to 90 characters, LF, CR LF and a CR kept in
+// the line, starts that the test stops at, now and then a line too long or
+// an end-of-file mark, and often a last line without a line feed.
+std::string random_stream(std::mt19937& random) {
+  const auto pick = [&](std::uint32_t n) { return random() % n; };
+  const std::uint32_t lines = 200 + pick(5000);
+  const std::uint32_t too_long_at = pick(4) == 0 ? pick(lines) : lines;
+  const std::uint32_t mark_at = pick(4) == 0 ? pick(lines) : lines;
+  const std::uint32_t ends = pick(3);  // LF, CR LF or both
+  static const char kChars[] = "CYABE 0123456789.+-\r";
+  std::string text;
+  for (std::uint32_t i = 0; i < lines; ++i) {
+    std::string line;
+    if (i == mark_at) {
+      line = "\x1a";
+    } else {
+      const std::uint32_t kind = pick(100);
+      std::size_t size = kind < 4    ? pick(6)
+                         : kind < 30 ? 6 + pick(30)
+                                     : pick(81);
+      if (i == too_long_at) size = 81 + pick(10);
+      for (std::size_t c = 0; c < size; ++c) {
+        line += kChars[pick(sizeof kChars - 2 + (pick(50) == 0))];
+      }
+      if (!line.empty() && pick(5) == 0) line[0] = 'C';  // tested
+      if (line.size() >= 2 && pick(40) == 0) line.replace(0, 2, "CY");
+    }
+    const bool crlf = ends == 1 || (ends == 2 && pick(2) == 0);
+    text += line;
+    if (i + 1 < lines || pick(2) == 0) text += crlf ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+// What a run over a stream shows: after each copy its count, the line
+// number and the record buffer, then the record READ_RECORD gives next (or
+// how it fails); and at the end the output bytes.
+template <typename Copy>
+std::string trace_of(const std::string& text, std::size_t chunk,
+                     std::size_t piece, Copy copy) {
+  InputFile input = input_of(text, chunk);
+  StringSink sink;
+  OutputFile output(forward_to(sink), "out.exf", piece);
+  Record record;
+  std::string trace;
+  for (;;) {
+    const std::int64_t count = copy(input, output, record);
+    ((trace += std::to_string(count)) += ' ') +=
+        std::to_string(input.lines().line_number());
+    ((trace += ' ') += record.all_columns()) +=
+        std::to_string(record.RECORD_LEN());
+    try {
+      if (READ_RECORD(input, record) == ReadOutcome::end_of_file) break;
+    } catch (const Failure& failure) {
+      (trace += " failed at ") += std::to_string(failure.line());
+      break;
+    }
+    ((trace += " next ") += record.text()) += '\n';
+    WRITE_RECORD(output, record);
+  }
+  output.close();
+  return trace + "\noutput:\n" + sink.text();
+}
+
+TEST(CopyPlainRecords, MatchesReadingTheRecordsOneByOneOnRandomStreams) {
+  const auto plain = [](std::string_view columns) {
+    return !(columns[0] == 'C' && columns[1] == 'Y');
+  };
+  const std::size_t chunks[] = {65536, 1000, 40000, 70000};
+  const std::size_t pieces[] = {OutputFile::kPiece, 4096, 300, 7};
+  std::mt19937 random(20);
+  for (int stream = 0; stream < 120; ++stream) {
+    SCOPED_TRACE(stream);
+    const std::string text = random_stream(random);
+    const std::size_t chunk = chunks[random() % 4];
+    const std::size_t piece = pieces[random() % 4];
+    const std::string bulk = trace_of(
+        text, chunk, piece, [&](InputFile& in, OutputFile& out, Record& r) {
+          return copy_plain_records(in, out, r, plain, FirstChars("C"));
+        });
+    const std::string one_by_one = trace_of(
+        text, chunk, piece, [&](InputFile& in, OutputFile& out, Record& r) {
+          return copy_one_by_one(in, out, r, plain);
+        });
+    ASSERT_EQ(bulk, one_by_one);
   }
 }
 
