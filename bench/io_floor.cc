@@ -1,6 +1,6 @@
 // The floor of change_case's I/O pattern, for bench/throughput.sh: reads
 // 128 KiB at a time, splits the lines at line feeds (dropping a carriage
-// return before one) and writes each line with CR LF, in aligned 1 MiB
+// return before one) and writes each line with CR LF, in aligned 256 KiB
 // writes, to a new file. No conversion, no record buffer, no checks beyond
 // what the system calls report.
 //   io_floor INPUT OUTPUT
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::size_t kReadSize = std::size_t{128} << 10;
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 class Output {
  public:

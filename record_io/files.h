@@ -33,7 +33,7 @@ class InputFile {
 /// name only at a successful close(), whole.
 class OutputFile {
  public:
-  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  static constexpr std::size_t kPiece = std::size_t{1} << 18;
 
   OutputFile(std::unique_ptr<ByteSink> sink, std::string name,
              std::size_t piece = kPiece);
