@@ -57,11 +57,13 @@ class OutputFile {
   void write(std::string_view bytes) {
     if (closed_ || !lines_.write(bytes)) fail_write();
   }
-  /// Direct writes into the buffer, as with LineWriter::room_begin(),
-  /// room_end() and wrote_to(); no room once the file is closed.
+  /// Direct writes into the buffer, as with LineWriter::room_begin() and
+  /// wrote_to(); wrote_to() throws as write_line() does.
   char* room_begin() { return lines_.room_begin(); }
-  char* room_end() { return closed_ ? lines_.room_begin() : lines_.room_end(); }
-  void wrote_to(const char* end) { lines_.wrote_to(end); }
+  char* piece_end() { return lines_.piece_end(); }
+  void wrote_to(const char* end) {
+    if (closed_ || !lines_.wrote_to(end)) fail_write();
+  }
   /// The number of bytes written so far: where the next line starts.
   std::uint64_t position() const { return lines_.position(); }
   /// Overwrites bytes written earlier from `offset` on, in the buffer while

@@ -7,7 +7,7 @@
 namespace exfor {
 
 LineWriter::LineWriter(ByteSink& sink, std::size_t piece)
-    : sink_(sink), piece_(piece), buffer_(new char[piece]) {}
+    : sink_(sink), piece_(piece), buffer_(new char[piece + kDirectRoom]) {}
 
 bool LineWriter::write_line_slowly(std::string_view text) {
   return append(text.data(), text.size()) &&
@@ -27,6 +27,20 @@ bool LineWriter::append(const char* data, std::size_t size) {
     if (pending_ == piece_ && !pass_on()) return false;
   }
   return true;
+}
+
+// Passes on the full pieces that direct writes left, keeping the rest.
+bool LineWriter::pass_on_pieces() {
+  std::size_t passed = 0;
+  bool written = true;
+  while (pending_ - passed >= piece_) {
+    written = sink_.write(buffer_.get() + passed, piece_) && written;
+    passed_on_ += piece_;
+    passed += piece_;
+  }
+  pending_ -= passed;
+  std::memmove(buffer_.get(), buffer_.get() + passed, pending_);
+  return written;
 }
 
 bool LineWriter::pass_on() {

@@ -59,14 +59,17 @@ class LineWriter {
     return write_line_slowly(text);
   }
 
-  /// For a caller that writes many lines at once: the free bytes of the
-  /// piece, from where the next byte goes to one before the piece's end (a
-  /// piece is passed on only by a write that fills it). The caller then
-  /// calls wrote_to() with the end of the bytes it keeps.
+  /// For a caller that writes many lines at once: it may write up to
+  /// kDirectRoom bytes from room_begin() on (the buffer holds that much past
+  /// the piece), and then calls wrote_to() with the end of those it keeps,
+  /// which passes on every piece they fill up.
+  static constexpr std::size_t kDirectRoom = 512;
   char* room_begin() { return buffer_.get() + pending_; }
-  char* room_end() { return buffer_.get() + piece_ - 1; }
-  void wrote_to(const char* end) {
+  /// Where the piece ends: direct writes from there on fill it.
+  char* piece_end() { return buffer_.get() + piece_; }
+  bool wrote_to(const char* end) {
     pending_ = static_cast<std::size_t>(end - buffer_.get());
+    return pending_ < piece_ || pass_on_pieces();
   }
 
   /// Buffers `bytes` as they are, line ends included.
@@ -92,6 +95,7 @@ class LineWriter {
   bool write_line_slowly(std::string_view text);
   bool append(const char* data, std::size_t size);
   bool pass_on();
+  bool pass_on_pieces();
 
   ByteSink& sink_;
   std::size_t piece_;

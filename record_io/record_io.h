@@ -128,35 +128,25 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
   // What the record buffer is rebuilt from at the end, while the lines are
   // still in the read buffer (nothing refills it meanwhile).
   bulk_copy::LastOfSize last_of_size = {};
-  // Near the end of the output piece a block's lines go through `scratch`.
-  char scratch[kBlockOutput];
-  char* out = output.room_begin();
-  char* out_end = output.room_end();
-  bool direct = true;
-  char* to = out;  // where the next line goes
-  const auto settle = [&] {
-    if (direct) {
-      out = to;
-    } else {
-      output.wrote_to(out);
-      output.write(std::string_view(scratch, static_cast<std::size_t>(to - scratch)));
-      out = output.room_begin();
-      out_end = output.room_end();
-    }
-  };
+  static_assert(LineWriter::kDirectRoom >= kBlockOutput,
+                "the lines of a block are written into the output buffer");
+  char* to = output.room_begin();  // where the next line goes
+  char* piece_end = output.piece_end();
   const char* block = first - kBlock;  // never read before the first block
   std::uint64_t feeds = 0;             // the line feeds of `block` not yet reached
   for (;;) {
     if (feeds == 0) {
-      settle();
       block += kBlock;
       if (block >= end) break;
       feeds = byte_mask64(block, '\n');
       if (static_cast<std::size_t>(end - block) < kBlock) {
         feeds &= (std::uint64_t{1} << (end - block)) - 1;  // no line's bytes
       }
-      direct = out_end - out >= static_cast<std::ptrdiff_t>(kBlockOutput);
-      to = direct ? out : scratch;
+      if (to >= piece_end) {  // the writer passes the full piece on
+        output.wrote_to(to);
+        to = output.room_begin();
+        piece_end = output.piece_end();
+      }
       continue;
     }
     const char* const feed = block + lowest_bit(feeds);
@@ -165,10 +155,7 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
     if (size != 0 && feed[-1] == '\r') --size;
     const std::string_view line(start, size);
     if (size - kPlainColumns > kColumns - kPlainColumns || stops.has(*start)) {
-      if (!bulk_copy::passes(line, plain, record, last_of_size)) {
-        settle();
-        break;
-      }
+      if (!bulk_copy::passes(line, plain, record, last_of_size)) break;
     } else {
       assert(plain(line));  // `stops` holds what `plain` can fail at
     }
@@ -179,7 +166,7 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
     start = feed + 1;
     ++count;
   }
-  output.wrote_to(out);
+  output.wrote_to(to);
   lines.take_buffered(static_cast<std::size_t>(start - first), count);
   if (count > 0) {
     record.set_length(bulk_copy::lay_over(last_of_size, record.data(), kColumns));
