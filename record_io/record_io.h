@@ -132,16 +132,21 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
                 "the lines of a block are written into the output buffer");
   char* to = output.room_begin();  // where the next line goes
   char* piece_end = output.piece_end();
-  const char* block = first - kBlock;  // never read before the first block
-  std::uint64_t feeds = 0;             // the line feeds of `block` not yet reached
+  // The line feeds of the block from `at` on, the bytes past `end` left out
+  // (`at` lies in the read buffer and its slack, so the loads are sound).
+  const auto feeds_at = [end](const char* at) {
+    const std::uint64_t feeds = byte_mask64(at, '\n');
+    const auto left = static_cast<std::size_t>(end - at);
+    return left < kBlock ? feeds & ((std::uint64_t{1} << left) - 1) : feeds;
+  };
+  if (first == end) return 0;
+  const char* block = first;
+  std::uint64_t feeds = feeds_at(block);  // those not yet reached
   for (;;) {
     if (feeds == 0) {
       block += kBlock;
       if (block >= end) break;
-      feeds = byte_mask64(block, '\n');
-      if (static_cast<std::size_t>(end - block) < kBlock) {
-        feeds &= (std::uint64_t{1} << (end - block)) - 1;  // no line's bytes
-      }
+      feeds = feeds_at(block);
       if (to >= piece_end) {  // the writer passes the full piece on
         output.wrote_to(to);
         to = output.room_begin();
