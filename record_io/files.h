@@ -53,10 +53,6 @@ class OutputFile {
   void write_short_line(std::string_view text) {
     if (closed_ || !lines_.write_short_line(text)) fail_write();
   }
-  /// Writes `bytes` as they are, line ends included.
-  void write(std::string_view bytes) {
-    if (closed_ || !lines_.write(bytes)) fail_write();
-  }
   /// Direct writes into the buffer, as with LineWriter::room_begin() and
   /// wrote_to(); wrote_to() throws as write_line() does.
   char* room_begin() { return lines_.room_begin(); }
