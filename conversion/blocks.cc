@@ -214,8 +214,8 @@ BlockEnd run_subent_block(PassContext& pass) {
   count_up(state.SUB_COUNT);
   OutputBook& book = state.book;
   const std::int32_t number = next_subentry_number(book, state.RECORD);
-  write_replacing(book, pass.output, NewRecord::new_subent, pass.fields,
-                  state.RECORD, number);
+  write_replacing(book, pass.output, pass.new_subent.with_number(number),
+                  state.RECORD);
   start_subentry(book);
   if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
     return BlockEnd::end_of_input;

@@ -53,6 +53,14 @@ void tell_count_kept(const OutputBook& book, CountChange change,
   book.events.report(PassEventKind::count_kept, line, message);
 }
 
+/// tell_count_kept() for a count that should have grown by the records
+/// added; the message is only made when someone hears it.
+void tell_records_count_kept(const OutputBook& book, CountChange change,
+                             std::int64_t line, std::string_view what) {
+  if (change == CountChange::done || !book.events) return;
+  tell_count_kept(book, change, line, what, records_added(book.added));
+}
+
 /// Tells the observer of a sequence number that could not move on.
 void tell_sequence_kept(const OutputBook& book, std::int64_t sequence) {
   if (!book.events) return;
@@ -145,16 +153,16 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
   }
   if (book.endbib_next) {
     book.endbib_next = false;
-    tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
-                    book.events.line(),
-                    "the record count of the ENDBIB record (columns 12-22)",
-                    records_added(book.added));
+    tell_records_count_kept(
+        book, add_to_count(record, 12, kCountWidth, book.added),
+        book.events.line(),
+        "the record count of the ENDBIB record (columns 12-22)");
   }
   if (endsubent) {
-    tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
-                    book.events.line(),
-                    "the record count of the ENDSUBENT record (columns 12-22)",
-                    records_added(book.added));
+    tell_records_count_kept(
+        book, add_to_count(record, 12, kCountWidth, book.added),
+        book.events.line(),
+        "the record count of the ENDSUBENT record (columns 12-22)");
   }
   if (sequences_move_on(book)) {
     // ENDSUBENT's 99999 is meant to stay.
@@ -198,9 +206,17 @@ void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
                      std::int32_t subentry_number) {
   Record record;
   lay_out_fields_into(record, kind, values, subentry_number);
-  if (has_identification(replaced.text())) {
-    put_identification(record, identification_of(replaced.text()));
+  write_replacing(book, output, record, replaced);
+}
+
+void write_replacing(OutputBook& book, OutputFile& output,
+                     const Record& laid_out, const Record& replaced) {
+  if (!has_identification(replaced.text())) {
+    write_line(book, output, laid_out.text());
+    return;
   }
+  Record record = laid_out;
+  put_identification(record, identification_of(replaced.text()));
   write_line(book, output, record.text());
 }
 
@@ -246,9 +262,9 @@ void write_added_line(OutputBook& book, OutputFile& output,
     }
     if (records != CountChange::done && (book.bib_kept & 2) == 0) {
       book.bib_kept |= 2;
-      tell_count_kept(book, records, book.bib_record,
-                      "the record count of the BIB record (columns 23-33)",
-                      records_added(book.added));
+      tell_records_count_kept(
+          book, records, book.bib_record,
+          "the record count of the BIB record (columns 23-33)");
     }
     output.patch(book.bib_offset, bib.text());
   }

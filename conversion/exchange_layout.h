@@ -73,6 +73,9 @@ void write_input_record(OutputBook& book, OutputFile& output,
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
                      const FieldValues& values, const Record& replaced,
                      std::int32_t subentry_number = 0);
+/// The same for a new record already laid out.
+void write_replacing(OutputBook& book, OutputFile& output,
+                     const Record& laid_out, const Record& replaced);
 
 /// Writes a record the tool adds to the subentry (`new_history` or
 /// `stamp_continuation`), numbered after the record written before it, and
