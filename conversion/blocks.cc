@@ -64,7 +64,7 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
   for (;;) {
     count_up(state.HOLD_COUNT);
     // Judged on the record as read, before any of its columns change.
-    pass.keep_case = is_mixed_case_text(state.RECORD.text());
+    pass.keep_case = is_mixed_case_text(state.RECORD);
     const PassEvents& events = state.book.events;
     if (pass.keep_case && events) {
       events.report(PassEventKind::kept_mixed, events.line(),
