@@ -136,21 +136,25 @@ bool is_dated_nosubent(std::string_view line) {
 
 namespace {
 
+/// Notes the record after SUBENT, which is about to be written as read, as
+/// the BIB record whose counts later records may correct.
+void note_bib(OutputBook& book, const OutputFile& output,
+              const Record& record) {
+  book.bib_next = false;
+  book.bib_pending = reads_at(record.text(), 1, "BIB");
+  if (book.bib_pending) {
+    book.bib_offset = output.position();
+    book.bib = record;
+    book.bib_record = book.events.line();
+  }
+}
+
 /// Writes `text` with the counts, sequence number and NOSUBENT date that the
 /// records added to its subentry call for.
 void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
                    bool endsubent, bool nosubent) {
   Record record;
   record.load(text);
-  if (book.bib_next) {
-    book.bib_next = false;
-    book.bib_pending = reads_at(text, 1, "BIB");
-    if (book.bib_pending) {
-      book.bib_offset = output.position();
-      book.bib = record;
-      book.bib_record = book.events.line();
-    }
-  }
   if (book.endbib_next) {
     book.endbib_next = false;
     tell_records_count_kept(
@@ -190,12 +194,16 @@ void write_input_record(OutputBook& book, OutputFile& output,
   const bool endsubent =
       first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
   const bool nosubent = first == 'N' && is_dated_nosubent(text);
-  if (copied_records_need_change(book) || nosubent) {
+  if (book.bib_next) note_bib(book, output, record);
+  // Without records added, the ENDBIB and ENDSUBENT counts and the sequence
+  // numbers stay as read.
+  if (nosubent || (book.added > 0 && (book.endbib_next || book.in_subentry))) {
     write_changed(book, output, text, endsubent, nosubent);
     return;
   }
   // Most records, the data above all, go out as read; the buffer holds 80
   // columns, which the short-line write copies at once.
+  book.endbib_next = false;
   if (endsubent) book.in_subentry = false;
   output.write_short_line(text);
   note_copied(book, text);
