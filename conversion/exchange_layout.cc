@@ -82,9 +82,10 @@ std::string_view last_identification(const OutputBook& book) {
   return {book.last_identification.data(), book.last_identification_size};
 }
 
-void write_line(OutputBook& book, OutputFile& output, std::string_view line) {
-  output.write_line(line);
-  note_copied(book, line);
+void write_line(OutputBook& book, OutputFile& output, const Record& record) {
+  // The buffer holds 80 columns, which the short-line write copies at once.
+  output.write_short_line(record.text());
+  note_copied(book, record.text());
 }
 
 /// Pads `record` with blanks to column 66 and puts `identification` behind.
@@ -101,11 +102,6 @@ void put_identification(Record& record, std::string_view identification) {
 
 }  // namespace
 
-bool has_identification(std::string_view line) {
-  return identification_of(line).find_first_not_of(' ') !=
-         std::string_view::npos;
-}
-
 void start_subentry(OutputBook& book) {
   book.added = 0;
   book.history_added = false;
@@ -120,13 +116,6 @@ void note_endbib(OutputBook& book) { book.endbib_next = true; }
 
 bool copied_records_need_change(const OutputBook& book) {
   return book.bib_next || book.endbib_next || sequences_move_on(book);
-}
-
-void note_copied(OutputBook& book, std::string_view line) {
-  const std::string_view identification =
-      identification_of(line).substr(0, book.last_identification.size());
-  identification.copy(book.last_identification.data(), identification.size());
-  book.last_identification_size = identification.size();
 }
 
 bool is_dated_nosubent(std::string_view line) {
@@ -181,7 +170,7 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
   }
   if (nosubent) put_digits(record, 26, 2, 19);
   if (endsubent) book.in_subentry = false;
-  write_line(book, output, record.text());
+  write_line(book, output, record);
 }
 
 }  // namespace
@@ -220,12 +209,12 @@ void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
 void write_replacing(OutputBook& book, OutputFile& output,
                      const Record& laid_out, const Record& replaced) {
   if (!has_identification(replaced.text())) {
-    write_line(book, output, laid_out.text());
+    write_line(book, output, laid_out);
     return;
   }
   Record record = laid_out;
   put_identification(record, identification_of(replaced.text()));
-  write_line(book, output, record.text());
+  write_line(book, output, record);
 }
 
 void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
@@ -276,7 +265,7 @@ void write_added_line(OutputBook& book, OutputFile& output,
     }
     output.patch(book.bib_offset, bib.text());
   }
-  write_line(book, output, record.text());
+  write_line(book, output, record);
 }
 
 std::int32_t next_subentry_number(OutputBook& book, const Record& replaced) {

@@ -3,6 +3,7 @@
 // 80) and the numbers and dates of the subentry records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -20,7 +21,12 @@ inline constexpr int kTextEnd = 66;
 /// True when the line's own columns 67 to 80 are not all blank: a record
 /// identification (accession number 67-71, subaccession 72-74, sequence
 /// number 75-79, alteration flag 80).
-bool has_identification(std::string_view line);
+inline bool has_identification(std::string_view line) {
+  // Most records end before column 67.
+  return line.size() > static_cast<std::size_t>(kTextEnd) &&
+         line.find_first_not_of(' ', static_cast<std::size_t>(kTextEnd)) !=
+             std::string_view::npos;
+}
 
 /// What the pass keeps about the records it has written in the current
 /// subentry. Only a fixed-width copy of its BIB record is held, so memory
@@ -59,7 +65,19 @@ bool copied_records_need_change(const OutputBook& book);
 bool is_dated_nosubent(std::string_view line);
 /// Notes `line` as the record written last, for one that reached the output
 /// as read without write_input_record (a copied section moved in bulk).
-void note_copied(OutputBook& book, std::string_view line);
+inline void note_copied(OutputBook& book, std::string_view line) {
+  // Columns 67 on; most records end before them.
+  const std::size_t size =
+      line.size() > static_cast<std::size_t>(kTextEnd)
+          ? std::min(line.size() - static_cast<std::size_t>(kTextEnd),
+                     book.last_identification.size())
+          : 0;
+  if (size > 0) {
+    line.copy(book.last_identification.data(), size,
+              static_cast<std::size_t>(kTextEnd));
+  }
+  book.last_identification_size = size;
+}
 
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with
