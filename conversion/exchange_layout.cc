@@ -175,10 +175,9 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
 
 }  // namespace
 
-void write_input_record(OutputBook& book, OutputFile& output,
-                        const Record& record) {
+void write_input_record_slowly(OutputBook& book, OutputFile& output,
+                               const Record& record) {
   const std::string_view text = record.text();
-  // Most records begin with neither "E" nor "N": one look rules out both.
   const char first = text.empty() ? ' ' : text[0];
   const bool endsubent =
       first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
@@ -190,8 +189,6 @@ void write_input_record(OutputBook& book, OutputFile& output,
     write_changed(book, output, text, endsubent, nosubent);
     return;
   }
-  // Most records, the data above all, go out as read; the buffer holds 80
-  // columns, which the short-line write copies at once.
   book.endbib_next = false;
   if (endsubent) book.in_subentry = false;
   output.write_short_line(text);

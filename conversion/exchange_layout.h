@@ -82,8 +82,26 @@ inline void note_copied(OutputBook& book, std::string_view line) {
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with
 /// them; the buffer keeps what was read.
-void write_input_record(OutputBook& book, OutputFile& output,
-                        const Record& record);
+void write_input_record_slowly(OutputBook& book, OutputFile& output,
+                               const Record& record);
+inline void write_input_record(OutputBook& book, OutputFile& output,
+                               const Record& record) {
+  // Most records, the bibliographic text and the data above all, begin with
+  // neither "E" (ENDBIB, ENDSUBENT) nor "N" (NOSUBENT), are not the BIB
+  // record and have no records added before them: they go out as read, and
+  // the buffer holds 80 columns, which the short-line write copies at once.
+  const std::string_view text = record.text();
+  const char first = text.empty() ? ' ' : text[0];
+  if (first == 'E' || first == 'N' || book.bib_next ||
+      (book.added > 0 && (book.endbib_next || book.in_subentry))) {
+    write_input_record_slowly(book, output, record);
+    return;
+  }
+  // An ENDBIB step for an empty record, whose buffer read ENDBIB, is over.
+  book.endbib_next = false;
+  output.write_short_line(text);
+  note_copied(book, text);
+}
 
 /// Writes the new ENTRY or SUBENT record that replaces `replaced`, with the
 /// identification of `replaced` when it has one; `subentry_number` is that
