@@ -123,10 +123,6 @@ bool is_dated_nosubent(std::string_view line) {
          digits_at(line, 28, 6) >= 0;
 }
 
-namespace {
-
-/// Notes the record after SUBENT, which is about to be written as read, as
-/// the BIB record whose counts later records may correct.
 void note_bib(OutputBook& book, const OutputFile& output,
               const Record& record) {
   book.bib_next = false;
@@ -138,10 +134,9 @@ void note_bib(OutputBook& book, const OutputFile& output,
   }
 }
 
-/// Writes `text` with the counts, sequence number and NOSUBENT date that the
-/// records added to its subentry call for.
-void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
+void write_changed(OutputBook& book, OutputFile& output, const Record& read,
                    bool endsubent, bool nosubent) {
+  const std::string_view text = read.text();
   Record record;
   record.load(text);
   if (book.endbib_next) {
@@ -171,28 +166,6 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
   if (nosubent) put_digits(record, 26, 2, 19);
   if (endsubent) book.in_subentry = false;
   write_line(book, output, record);
-}
-
-}  // namespace
-
-void write_input_record_slowly(OutputBook& book, OutputFile& output,
-                               const Record& record) {
-  const std::string_view text = record.text();
-  const char first = text.empty() ? ' ' : text[0];
-  const bool endsubent =
-      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
-  const bool nosubent = first == 'N' && is_dated_nosubent(text);
-  if (book.bib_next) note_bib(book, output, record);
-  // Without records added, the ENDBIB and ENDSUBENT counts and the sequence
-  // numbers stay as read.
-  if (nosubent || (book.added > 0 && (book.endbib_next || book.in_subentry))) {
-    write_changed(book, output, text, endsubent, nosubent);
-    return;
-  }
-  book.endbib_next = false;
-  if (endsubent) book.in_subentry = false;
-  output.write_short_line(text);
-  note_copied(book, text);
 }
 
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,

@@ -79,26 +79,37 @@ inline void note_copied(OutputBook& book, std::string_view line) {
   book.last_identification_size = size;
 }
 
+/// Notes the record after SUBENT, which is about to be written as read, as
+/// the BIB record whose counts later records may correct.
+void note_bib(OutputBook& book, const OutputFile& output, const Record& record);
+/// Writes `read` with the counts, sequence number and NOSUBENT date that the
+/// records added to its subentry call for.
+void write_changed(OutputBook& book, OutputFile& output, const Record& read,
+                   bool endsubent, bool nosubent);
+
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with
 /// them; the buffer keeps what was read.
-void write_input_record_slowly(OutputBook& book, OutputFile& output,
-                               const Record& record);
 inline void write_input_record(OutputBook& book, OutputFile& output,
                                const Record& record) {
-  // Most records, the bibliographic text and the data above all, begin with
-  // neither "E" (ENDBIB, ENDSUBENT) nor "N" (NOSUBENT), are not the BIB
-  // record and have no records added before them: they go out as read, and
-  // the buffer holds 80 columns, which the short-line write copies at once.
   const std::string_view text = record.text();
+  // Most records begin with neither "E" nor "N": one look rules out both.
   const char first = text.empty() ? ' ' : text[0];
-  if (first == 'E' || first == 'N' || book.bib_next ||
-      (book.added > 0 && (book.endbib_next || book.in_subentry))) {
-    write_input_record_slowly(book, output, record);
+  const bool endsubent =
+      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
+  const bool nosubent = first == 'N' && is_dated_nosubent(text);
+  if (book.bib_next) note_bib(book, output, record);
+  // Without records added, the ENDBIB and ENDSUBENT counts and the sequence
+  // numbers stay as read.
+  if (nosubent || (book.added > 0 && (book.endbib_next || book.in_subentry))) {
+    write_changed(book, output, record, endsubent, nosubent);
     return;
   }
-  // An ENDBIB step for an empty record, whose buffer read ENDBIB, is over.
+  // Most records, the bibliographic text and the data above all, go out as
+  // read; the buffer holds 80 columns, which the short-line write copies at
+  // once.
   book.endbib_next = false;
+  if (endsubent) book.in_subentry = false;
   output.write_short_line(text);
   note_copied(book, text);
 }
