@@ -13,21 +13,13 @@
 #include "case_conversion/small_char.h"
 #include "conversion/exchange_layout.h"
 #include "conversion/mixed_case.h"
+#include "record_io/bits.h"
 #include "record_io/record_io.h"
 
 namespace exfor {
 namespace {
 
 constexpr int kColumns = Record::kColumns;
-
-/// The column of the first `ch` in columns `from` to `to` of the buffer, or 0
-/// when there is none. Columns outside 1 to 80 are never read.
-int first_column_of(const Record& record, char ch, int from, int to) {
-  for (int c = std::max(from, 1); c <= std::min(to, kColumns); ++c) {
-    if (record.column(c) == ch) return c;
-  }
-  return 0;
-}
 
 /// Converts columns `first` to `last` with the run's case state and mode,
 /// within the text of the record, which ends at `text_end` (66 before an
@@ -64,7 +56,7 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
   for (;;) {
     count_up(state.HOLD_COUNT);
     // Judged on the record as read, before any of its columns change.
-    pass.keep_case = is_mixed_case_text(state.RECORD.text());
+    pass.keep_case = is_mixed_case_text(state.RECORD);
     const PassEvents& events = state.book.events;
     if (pass.keep_case && events) {
       events.report(PassEventKind::kept_mixed, events.line(),
@@ -121,6 +113,30 @@ void widen(PassContext& pass, Record& record, int year_column, int close,
 }
 
 }  // namespace
+
+int first_column_of(const Record& record, char ch, int from, int to) {
+  from = std::max(from, 1);
+  to = std::min(to, kColumns);
+#if defined(CHANGE_CASE_SSE2)
+  // 16 columns at a time; a load that would pass column 80 starts earlier,
+  // and bit i of the load from column `at` is column at + i.
+  const char* chars = record.all_columns().data();
+  for (int first = from; first <= to; first += 16) {
+    const int at = std::min(first, kColumns - 15);
+    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 1)),
+        _mm_set1_epi8(ch))));
+    found &= ~0u << (first - at);                      // seen before
+    if (to - at < 15) found &= (2u << (to - at)) - 1;  // past `to`
+    if (found != 0) return at + lowest_bit(found);
+  }
+#else
+  for (int c = from; c <= to; ++c) {
+    if (record.column(c) == ch) return c;
+  }
+#endif
+  return 0;
+}
 
 void write_record(PassContext& pass) {
   write_input_record(pass.state.book, pass.output, pass.state.RECORD);
@@ -214,8 +230,8 @@ BlockEnd run_subent_block(PassContext& pass) {
   count_up(state.SUB_COUNT);
   OutputBook& book = state.book;
   const std::int32_t number = next_subentry_number(book, state.RECORD);
-  write_replacing(book, pass.output, NewRecord::new_subent, pass.fields,
-                  state.RECORD, number);
+  write_replacing(book, pass.output, pass.new_subent.with_number(number),
+                  state.RECORD);
   start_subentry(book);
   if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
     return BlockEnd::end_of_input;

@@ -50,6 +50,10 @@ void run_endbib_step(PassContext& pass);
 /// that the records added to its subentry call for.
 void write_record(PassContext& pass);
 
+/// The column of the first `ch` in columns `from` to `to` of the buffer, or 0
+/// when there is none. Columns outside 1 to 80 are never read.
+int first_column_of(const Record& record, char ch, int from, int to);
+
 /// What became of a year that the conversion would widen.
 enum class Widening {
   no_year,  // none in the record, or it starts with "19" or "20" already

@@ -53,6 +53,14 @@ void tell_count_kept(const OutputBook& book, CountChange change,
   book.events.report(PassEventKind::count_kept, line, message);
 }
 
+/// tell_count_kept() for a count that should have grown by the records
+/// added; the message is only made when someone hears it.
+void tell_records_count_kept(const OutputBook& book, CountChange change,
+                             std::int64_t line, std::string_view what) {
+  if (change == CountChange::done || !book.events) return;
+  tell_count_kept(book, change, line, what, records_added(book.added));
+}
+
 /// Tells the observer of a sequence number that could not move on.
 void tell_sequence_kept(const OutputBook& book, std::int64_t sequence) {
   if (!book.events) return;
@@ -74,9 +82,10 @@ std::string_view last_identification(const OutputBook& book) {
   return {book.last_identification.data(), book.last_identification_size};
 }
 
-void write_line(OutputBook& book, OutputFile& output, std::string_view line) {
-  output.write_line(line);
-  note_copied(book, line);
+void write_line(OutputBook& book, OutputFile& output, const Record& record) {
+  // The buffer holds 80 columns, which the short-line write copies at once.
+  output.write_short_line(record.text());
+  note_copied(book, record.text());
 }
 
 /// Pads `record` with blanks to column 66 and puts `identification` behind.
@@ -92,11 +101,6 @@ void put_identification(Record& record, std::string_view identification) {
 }
 
 }  // namespace
-
-bool has_identification(std::string_view line) {
-  return identification_of(line).find_first_not_of(' ') !=
-         std::string_view::npos;
-}
 
 void start_subentry(OutputBook& book) {
   book.added = 0;
@@ -114,47 +118,39 @@ bool copied_records_need_change(const OutputBook& book) {
   return book.bib_next || book.endbib_next || sequences_move_on(book);
 }
 
-void note_copied(OutputBook& book, std::string_view line) {
-  const std::string_view identification =
-      identification_of(line).substr(0, book.last_identification.size());
-  identification.copy(book.last_identification.data(), identification.size());
-  book.last_identification_size = identification.size();
-}
-
 bool is_dated_nosubent(std::string_view line) {
   return reads_at(line, 1, "NOSUBENT") && reads_at(line, 26, "  ") &&
          digits_at(line, 28, 6) >= 0;
 }
 
-namespace {
+void note_bib(OutputBook& book, const OutputFile& output,
+              const Record& record) {
+  book.bib_next = false;
+  book.bib_pending = reads_at(record.text(), 1, "BIB");
+  if (book.bib_pending) {
+    book.bib_offset = output.position();
+    book.bib = record;
+    book.bib_record = book.events.line();
+  }
+}
 
-/// Writes `text` with the counts, sequence number and NOSUBENT date that the
-/// records added to its subentry call for.
-void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
+void write_changed(OutputBook& book, OutputFile& output, const Record& read,
                    bool endsubent, bool nosubent) {
+  const std::string_view text = read.text();
   Record record;
   record.load(text);
-  if (book.bib_next) {
-    book.bib_next = false;
-    book.bib_pending = reads_at(text, 1, "BIB");
-    if (book.bib_pending) {
-      book.bib_offset = output.position();
-      book.bib = record;
-      book.bib_record = book.events.line();
-    }
-  }
   if (book.endbib_next) {
     book.endbib_next = false;
-    tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
-                    book.events.line(),
-                    "the record count of the ENDBIB record (columns 12-22)",
-                    records_added(book.added));
+    tell_records_count_kept(
+        book, add_to_count(record, 12, kCountWidth, book.added),
+        book.events.line(),
+        "the record count of the ENDBIB record (columns 12-22)");
   }
   if (endsubent) {
-    tell_count_kept(book, add_to_count(record, 12, kCountWidth, book.added),
-                    book.events.line(),
-                    "the record count of the ENDSUBENT record (columns 12-22)",
-                    records_added(book.added));
+    tell_records_count_kept(
+        book, add_to_count(record, 12, kCountWidth, book.added),
+        book.events.line(),
+        "the record count of the ENDSUBENT record (columns 12-22)");
   }
   if (sequences_move_on(book)) {
     // ENDSUBENT's 99999 is meant to stay.
@@ -169,28 +165,7 @@ void write_changed(OutputBook& book, OutputFile& output, std::string_view text,
   }
   if (nosubent) put_digits(record, 26, 2, 19);
   if (endsubent) book.in_subentry = false;
-  write_line(book, output, record.text());
-}
-
-}  // namespace
-
-void write_input_record(OutputBook& book, OutputFile& output,
-                        const Record& record) {
-  const std::string_view text = record.text();
-  // Most records begin with neither "E" nor "N": one look rules out both.
-  const char first = text.empty() ? ' ' : text[0];
-  const bool endsubent =
-      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
-  const bool nosubent = first == 'N' && is_dated_nosubent(text);
-  if (copied_records_need_change(book) || nosubent) {
-    write_changed(book, output, text, endsubent, nosubent);
-    return;
-  }
-  // Most records, the data above all, go out as read; the buffer holds 80
-  // columns, which the short-line write copies at once.
-  if (endsubent) book.in_subentry = false;
-  output.write_short_line(text);
-  note_copied(book, text);
+  write_line(book, output, record);
 }
 
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
@@ -198,10 +173,18 @@ void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
                      std::int32_t subentry_number) {
   Record record;
   lay_out_fields_into(record, kind, values, subentry_number);
-  if (has_identification(replaced.text())) {
-    put_identification(record, identification_of(replaced.text()));
+  write_replacing(book, output, record, replaced);
+}
+
+void write_replacing(OutputBook& book, OutputFile& output,
+                     const Record& laid_out, const Record& replaced) {
+  if (!has_identification(replaced.text())) {
+    write_line(book, output, laid_out);
+    return;
   }
-  write_line(book, output, record.text());
+  Record record = laid_out;
+  put_identification(record, identification_of(replaced.text()));
+  write_line(book, output, record);
 }
 
 void write_added(OutputBook& book, OutputFile& output, NewRecord kind,
@@ -246,13 +229,13 @@ void write_added_line(OutputBook& book, OutputFile& output,
     }
     if (records != CountChange::done && (book.bib_kept & 2) == 0) {
       book.bib_kept |= 2;
-      tell_count_kept(book, records, book.bib_record,
-                      "the record count of the BIB record (columns 23-33)",
-                      records_added(book.added));
+      tell_records_count_kept(
+          book, records, book.bib_record,
+          "the record count of the BIB record (columns 23-33)");
     }
     output.patch(book.bib_offset, bib.text());
   }
-  write_line(book, output, record.text());
+  write_line(book, output, record);
 }
 
 std::int32_t next_subentry_number(OutputBook& book, const Record& replaced) {

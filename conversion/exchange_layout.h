@@ -3,6 +3,7 @@
 // 80) and the numbers and dates of the subentry records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -20,7 +21,12 @@ inline constexpr int kTextEnd = 66;
 /// True when the line's own columns 67 to 80 are not all blank: a record
 /// identification (accession number 67-71, subaccession 72-74, sequence
 /// number 75-79, alteration flag 80).
-bool has_identification(std::string_view line);
+inline bool has_identification(std::string_view line) {
+  // Most records end before column 67.
+  return line.size() > static_cast<std::size_t>(kTextEnd) &&
+         line.find_first_not_of(' ', static_cast<std::size_t>(kTextEnd)) !=
+             std::string_view::npos;
+}
 
 /// What the pass keeps about the records it has written in the current
 /// subentry. Only a fixed-width copy of its BIB record is held, so memory
@@ -59,13 +65,54 @@ bool copied_records_need_change(const OutputBook& book);
 bool is_dated_nosubent(std::string_view line);
 /// Notes `line` as the record written last, for one that reached the output
 /// as read without write_input_record (a copied section moved in bulk).
-void note_copied(OutputBook& book, std::string_view line);
+inline void note_copied(OutputBook& book, std::string_view line) {
+  // Columns 67 on; most records end before them.
+  const std::size_t size =
+      line.size() > static_cast<std::size_t>(kTextEnd)
+          ? std::min(line.size() - static_cast<std::size_t>(kTextEnd),
+                     book.last_identification.size())
+          : 0;
+  if (size > 0) {
+    line.copy(book.last_identification.data(), size,
+              static_cast<std::size_t>(kTextEnd));
+  }
+  book.last_identification_size = size;
+}
+
+/// Notes the record after SUBENT, which is about to be written as read, as
+/// the BIB record whose counts later records may correct.
+void note_bib(OutputBook& book, const OutputFile& output, const Record& record);
+/// Writes `read` with the counts, sequence number and NOSUBENT date that the
+/// records added to its subentry call for.
+void write_changed(OutputBook& book, OutputFile& output, const Record& read,
+                   bool endsubent, bool nosubent);
 
 /// Writes a record of the input with its counts raised by the records added
 /// before it and, in the exchange layout, its sequence number moved on with
 /// them; the buffer keeps what was read.
-void write_input_record(OutputBook& book, OutputFile& output,
-                        const Record& record);
+inline void write_input_record(OutputBook& book, OutputFile& output,
+                               const Record& record) {
+  const std::string_view text = record.text();
+  // Most records begin with neither "E" nor "N": one look rules out both.
+  const char first = text.empty() ? ' ' : text[0];
+  const bool endsubent =
+      first == 'E' && book.in_subentry && reads_at(text, 1, "ENDSUBENT");
+  const bool nosubent = first == 'N' && is_dated_nosubent(text);
+  if (book.bib_next) note_bib(book, output, record);
+  // Without records added, the ENDBIB and ENDSUBENT counts and the sequence
+  // numbers stay as read.
+  if (nosubent || (book.added > 0 && (book.endbib_next || book.in_subentry))) {
+    write_changed(book, output, record, endsubent, nosubent);
+    return;
+  }
+  // Most records, the bibliographic text and the data above all, go out as
+  // read; the buffer holds 80 columns, which the short-line write copies at
+  // once.
+  book.endbib_next = false;
+  if (endsubent) book.in_subentry = false;
+  output.write_short_line(text);
+  note_copied(book, text);
+}
 
 /// Writes the new ENTRY or SUBENT record that replaces `replaced`, with the
 /// identification of `replaced` when it has one; `subentry_number` is that
@@ -73,6 +120,9 @@ void write_input_record(OutputBook& book, OutputFile& output,
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
                      const FieldValues& values, const Record& replaced,
                      std::int32_t subentry_number = 0);
+/// The same for a new record already laid out.
+void write_replacing(OutputBook& book, OutputFile& output,
+                     const Record& laid_out, const Record& replaced);
 
 /// Writes a record the tool adds to the subentry (`new_history` or
 /// `stamp_continuation`), numbered after the record written before it, and

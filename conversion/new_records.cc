@@ -95,6 +95,26 @@ static_assert(line_length(kStampContinuation) == 65,
               "the stamp record has 65 columns");
 static_assert(line_length(kEndentry) == 8, "the ENDENTRY record has 8 columns");
 
+/// Where a record's field that takes a value lies.
+struct Place {
+  int column;  // 0 when no field takes the value
+  int width;
+};
+
+template <std::size_t N>
+constexpr Place place_of(const Field (&fields)[N], Value value) {
+  int column = 1;
+  for (const Field& field : fields) {
+    if (field.value == value) return {column, field.width};
+    column += field.width;
+  }
+  return {0, 0};
+}
+
+constexpr Place kSubentryNumber = place_of(kNewSubent, Value::subentry_number);
+static_assert(kSubentryNumber.column == 20 && kSubentryNumber.width == 3,
+              "the subentry number of a SUBENT record is in columns 20-22");
+
 /// What a record's fields take their values from.
 struct Values {
   const FieldValues& run;
@@ -185,6 +205,16 @@ void lay_out_fields_into(Record& record, NewRecord kind,
       return lay_out(kEndentry, all, record);
   }
   record.set_length(0);
+}
+
+NewSubentRecords::NewSubentRecords(const FieldValues& values) {
+  lay_out_fields_into(record_, NewRecord::new_subent, values);
+}
+
+const Record& NewSubentRecords::with_number(std::int32_t subentry_number) {
+  put_number(record_, kSubentryNumber.column, kSubentryNumber.width,
+             subentry_number);
+  return record_;
 }
 
 std::string lay_out_fields(NewRecord kind, const FieldValues& values,

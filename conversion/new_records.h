@@ -38,6 +38,19 @@ void lay_out_fields_into(Record& record, NewRecord kind,
                          const FieldValues& values,
                          std::int32_t subentry_number = 0);
 
+/// The new SUBENT records of a run. Every field but the subentry number is
+/// the same for the whole run, so the record is laid out once and only the
+/// number is put in for each SUBENT record.
+class NewSubentRecords {
+ public:
+  explicit NewSubentRecords(const FieldValues& values);
+  /// What lay_out_fields_into() lays out for a new_subent record.
+  const Record& with_number(std::int32_t subentry_number);
+
+ private:
+  Record record_;
+};
+
 /// Writes that line and the line end. Throws on error.
 void WRITE_FIELDS(OutputFile& output, NewRecord kind, const FieldValues& values,
                   std::int32_t subentry_number = 0);

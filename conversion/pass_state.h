@@ -51,6 +51,8 @@ struct PassContext {
   // The words that widening a year pushed out of the record in hand, written
   // after it as an added continuation record; empty when none were.
   std::string moved_words{};
+  /// The new SUBENT record of the run, laid out from `fields` once.
+  NewSubentRecords new_subent{fields};
 };
 
 /// What a finished run saw, for the warnings and notices of its caller.

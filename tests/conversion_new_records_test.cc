@@ -83,6 +83,18 @@ TEST(LayOutFields, TheFiveNewRecords) {
             65u);
 }
 
+TEST(NewSubentRecords, EachNumberAsTheFullLayOutPutsIt) {
+  // One record laid out for the run: a number in asterisks must not show
+  // through the numbers after it.
+  const FieldValues values{"D1234", {2011, 6, 14}};
+  NewSubentRecords records(values);
+  for (const std::int32_t number : {7, 1000, 8, -1, 999, 0, 12}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(records.with_number(number).text(),
+              lay_out_fields(NewRecord::new_subent, values, number));
+  }
+}
+
 TEST(WriteFields, WritesTheLineWithItsEnd) {
   StringSink sink;
   OutputFile output(std::make_unique<ForwardingSink>(sink), "out.exf");

@@ -3,10 +3,13 @@
 // the stamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion/blocks.h"
 #include "testing/pass_cases.h"
 #include "testing/pass_run.h"
 
@@ -404,6 +407,35 @@ TEST(PassBlocksTest, StampGoesIntoTheHistoryOfTheFirstSubentry) {
     const PassRun run = run_pass(input_lines(c.input));
     ASSERT_FALSE(run.failure) << run.failure->what();
     EXPECT_EQ(output_lines(output), run.output);
+  }
+}
+
+// The scan for a column reads 16 columns at a time, the last load starting
+// before column 65 when it would pass column 80: a scan must find its
+// character at every column of its range only, whatever stands around it.
+TEST(PassBlocksTest, ColumnScanAgreesWithTheColumnByColumnScan) {
+  std::mt19937 random(66);
+  const std::string_view alphabet = "),. A";
+  for (int round = 0; round < 2000; ++round) {
+    std::string columns(80, ' ');
+    for (char& ch : columns) ch = alphabet[random() % alphabet.size()];
+    Record record;
+    record.load(columns);
+    for (const char ch : {')', ','}) {
+      for (int from = -1; from <= 82; ++from) {
+        for (int to = from - 2; to <= 82; ++to) {
+          int expected = 0;
+          for (int c = std::max(from, 1); c <= std::min(to, 80); ++c) {
+            if (columns[static_cast<std::size_t>(c - 1)] == ch) {
+              expected = c;
+              break;
+            }
+          }
+          ASSERT_EQ(expected, first_column_of(record, ch, from, to))
+              << columns << " " << ch << " " << from << " " << to;
+        }
+      }
+    }
   }
 }
 

@@ -124,21 +124,27 @@ TEST(PassMixedCaseTest, AConvertedFileConvertedAgainKeepsItsText) {
 
 // The test reads columns 12 to the end of the text (66 before an
 // identification): a small letter counts there only, wherever it stands in
-// the 16-column blocks the test reads at once; "`" and "{" never count.
+// the 16-column blocks the test reads at once; "`" and "{" never count, nor
+// do the small letters that a longer record left behind this one.
 TEST(PassMixedCaseTest, OneSmallLetterCountsOnlyInsideTheText) {
+  const auto mixed_case = [](const std::string& line) {
+    Record record;
+    record.load(std::string(Record::kColumns, 'a'));
+    record.load(line);
+    return is_mixed_case_text(record);
+  };
   for (const bool identified : {false, true}) {
     for (std::size_t length = 0; length <= 80; ++length) {
       std::string line(length, ' ');
       if (identified && length > 66) line[length - 1] = '1';
-      EXPECT_FALSE(is_mixed_case_text(line)) << length;
+      EXPECT_FALSE(mixed_case(line)) << length;
       for (std::size_t at = 0; at < length; ++at) {
         for (const char ch : {'a', 'z', '`', '{'}) {
           std::string mixed = line;
           mixed[at] = ch;
           // A letter from column 67 on is an identification itself.
           const bool in_text = at >= 11 && at < 66;
-          EXPECT_EQ(is_mixed_case_text(mixed),
-                    in_text && ch != '`' && ch != '{')
+          EXPECT_EQ(mixed_case(mixed), in_text && ch != '`' && ch != '{')
               << length << " " << at << " " << ch;
         }
       }
