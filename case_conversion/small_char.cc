@@ -98,12 +98,10 @@ struct Columns {
     Columns before = below(from);
     return {up_to.low & ~before.low, up_to.high & ~before.high};
   }
-  static Columns below(int c) {  // columns 0 to c-1, 0 <= c <= 128
-    if (c <= 0) return {};
-    if (c < 64) return {(std::uint64_t{1} << c) - 1, 0};
-    if (c == 64) return {~std::uint64_t{0}, 0};
-    if (c < 128) return {~std::uint64_t{0}, (std::uint64_t{1} << (c - 64)) - 1};
-    return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  static Columns below(int c) {  // columns 0 to c-1; none for c <= 0
+    const int low = c < 0 ? 0 : c > 64 ? 64 : c;
+    const int high = c < 64 ? 0 : c > 128 ? 64 : c - 64;
+    return {ones(low), ones(high)};
   }
   Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
   Columns operator|(Columns o) const { return {low | o.low, high | o.high}; }
@@ -119,7 +117,7 @@ struct Columns {
   void set(int c, bool on) {
     std::uint64_t& word = c < 64 ? low : high;
     const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    word = on ? word | bit : word & ~bit;
+    word = (word & ~bit) | (bit & (std::uint64_t{0} - on));
   }
   /// The first column from `c` on in the set, or 128.
   int next(int c) const {
@@ -139,6 +137,10 @@ struct Columns {
   }
 
  private:
+  // The lowest n bits, 0 <= n <= 64, without a shift by 64.
+  static std::uint64_t ones(int n) {
+    return ((std::uint64_t{1} << (n >> 1)) << ((n + 1) >> 1)) - 1;
+  }
 };
 
 /// What the steps need to know of every column, found in one pass.
@@ -149,26 +151,24 @@ struct Kinds {
   Columns stop;     // "."
 };
 
-// A superset of the first and second characters of the old forms, made of
-// few ranges so that a vector compare finds them: capitals are rare once the
-// text is lowered, and most lower-case letters neither begin a form nor
-// follow the first character of one. A blank, the commonest start, is
-// followed in an old form only by a capital, "e" or "g".
-constexpr bool may_begin_form(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'b' && ch <= 'g') ||
-         (ch >= 'k' && ch <= 'n') || ch == 't';
-}
-constexpr bool may_follow_form_start(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == ',' || ch == '.' || ch == 'a' ||
-         (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
-         ch == 'w';
-}
-constexpr bool may_follow_blank(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == 'e' || ch == 'g';
+// A superset of the pairs that begin an old form, made of few character
+// ranges so that vector compares find them: capitals are rare once the text
+// is lowered (any pair that begins with one passes), and the lower-case
+// letters that begin a form in the tables are followed there only by a few
+// characters.
+constexpr bool in(unsigned char ch, char low, char high) {
+  return ch >= static_cast<unsigned char>(low) &&
+         ch <= static_cast<unsigned char>(high);
 }
 constexpr bool may_start_form(unsigned char ch, unsigned char next) {
-  return ch == ' ' ? may_follow_blank(next)
-                   : may_begin_form(ch) && may_follow_form_start(next);
+  if (in(ch, 'A', 'Z')) return true;
+  if (ch == ' ') return in(next, 'A', 'Z') || next == 'e' || next == 'g';
+  if (in(ch, 'b', 'c') || in(ch, 'f', 'g') || in(ch, 'k', 'm')) {
+    return in(next, 'e', 'i') || next == 's' || next == 'w' || next == '.';
+  }
+  return (ch == 'n' && (next == 'a' || next == ',')) ||
+         (ch == 't' && next == 'o') || (ch == 'e' && next == 't') ||
+         (ch == 'd' && next == 'w');
 }
 
 template <std::size_t N>
@@ -227,14 +227,12 @@ inline std::uint64_t bits(__m128i mask) {
 Kinds classify_and_lower(Text& text, int from, int to, int blocks,
                          Columns& candidates) {
   std::uint64_t words[4][2] = {};
-  std::uint64_t begin[2] = {};
-  std::uint64_t follow[2] = {};
-  std::uint64_t blank[2] = {};
-  std::uint64_t after_blank[2] = {};
-  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
+  __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
+  __m128i kept_capitals[kBlocks];
   // Column 0 lowers nothing, and to + 1 - 128 would wrap for a range that
   // ends before column 0.
   const int past_column = to < from ? 0 : to + 1;
+  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
   const __m128i past = _mm_set1_epi8(static_cast<char>(past_column - 128));
   for (int b = 0; b < blocks; ++b) {
     auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
@@ -248,46 +246,55 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
         _mm_and_si128(_mm_cmpgt_epi8(column, first),
                       _mm_cmplt_epi8(column, past)),
         capital);
-    const __m128i low =
-        _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
-    _mm_store_si128(at, low);
+    lows[b] = _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
+    kept_capitals[b] = _mm_andnot_si128(lowered, capital);
+    _mm_store_si128(at, lows[b]);
     const int shift = 16 * (b % 4);
     const std::uint64_t found[4] = {
         bits(capital), bits(in_range(shifted, 'a', 'z')),
         bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8('A' - 1 - 128))),
         bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))};
     for (int k = 0; k < 4; ++k) words[k][b / 4] |= found[k] << shift;
-
-    // may_start_form() on the lowered text.
-    const __m128i low_shifted = _mm_xor_si128(low, _mm_set1_epi8(-128));
-    const __m128i kept_capital = _mm_andnot_si128(lowered, capital);
-    const __m128i begins = _mm_or_si128(
-        _mm_or_si128(kept_capital, _mm_cmpeq_epi8(low, _mm_set1_epi8('t'))),
-        _mm_or_si128(in_range(low_shifted, 'b', 'g'),
-                     in_range(low_shifted, 'k', 'n')));
-    const __m128i e_or_g =
-        _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8('e')),
-                     _mm_cmpeq_epi8(low, _mm_set1_epi8('g')));
-    const __m128i follows = _mm_or_si128(
-        _mm_or_si128(
-            _mm_or_si128(kept_capital, _mm_cmpeq_epi8(low, _mm_set1_epi8(','))),
-            _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8('.')),
-                         _mm_cmpeq_epi8(low, _mm_set1_epi8('a')))),
-        _mm_or_si128(_mm_or_si128(in_range(low_shifted, 'e', 'i'),
-                                  in_range(low_shifted, 'r', 't')),
-                     _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8('o')),
-                                  _mm_cmpeq_epi8(low, _mm_set1_epi8('w')))));
-    begin[b / 4] |= bits(begins) << shift;
-    follow[b / 4] |= bits(follows) << shift;
-    blank[b / 4] |= bits(_mm_cmpeq_epi8(low, _mm_set1_epi8(' '))) << shift;
-    after_blank[b / 4] |= bits(_mm_or_si128(kept_capital, e_or_g)) << shift;
   }
-  // Column c of the candidates needs column c+1 of `follow` and
-  // `after_blank`.
-  candidates = {(begin[0] & (follow[0] >> 1 | follow[1] << 63)) |
-                    (blank[0] & (after_blank[0] >> 1 | after_blank[1] << 63)),
-                (begin[1] & (follow[1] >> 1)) |
-                    (blank[1] & (after_blank[1] >> 1))};
+  lows[blocks] = _mm_setzero_si128();
+
+  // may_start_form() on the lowered text; the column after the last block
+  // read is taken for code 0, which only the column past `to` sees.
+  std::uint64_t starts[2] = {};
+  for (int b = 0; b < blocks; ++b) {
+    const __m128i low = lows[b];
+    const __m128i next = _mm_or_si128(_mm_srli_si128(low, 1),
+                                      _mm_slli_si128(lows[b + 1], 15));
+    const __m128i low_shifted = _mm_xor_si128(low, _mm_set1_epi8(-128));
+    const __m128i next_shifted = _mm_xor_si128(next, _mm_set1_epi8(-128));
+    auto is = [](__m128i v, char ch) {
+      return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
+    };
+    const __m128i next_w = is(next, 'w');
+    const __m128i plain_first =
+        _mm_or_si128(_mm_or_si128(in_range(low_shifted, 'b', 'c'),
+                                  in_range(low_shifted, 'f', 'g')),
+                     in_range(low_shifted, 'k', 'm'));
+    const __m128i plain_next = _mm_or_si128(
+        _mm_or_si128(in_range(next_shifted, 'e', 'i'), is(next, 's')),
+        _mm_or_si128(next_w, is(next, '.')));
+    const __m128i after_blank =
+        _mm_or_si128(in_range(next_shifted, 'A', 'Z'),
+                     _mm_or_si128(is(next, 'e'), is(next, 'g')));
+    const __m128i singles = _mm_or_si128(
+        _mm_or_si128(
+            _mm_and_si128(is(low, 'n'),
+                          _mm_or_si128(is(next, 'a'), is(next, ','))),
+            _mm_and_si128(is(low, 't'), is(next, 'o'))),
+        _mm_or_si128(_mm_and_si128(is(low, 'e'), is(next, 't')),
+                     _mm_and_si128(is(low, 'd'), next_w)));
+    const __m128i may_start = _mm_or_si128(
+        _mm_or_si128(kept_capitals[b], singles),
+        _mm_or_si128(_mm_and_si128(plain_first, plain_next),
+                     _mm_and_si128(is(low, ' '), after_blank)));
+    starts[b / 4] |= bits(may_start) << (16 * (b % 4));
+  }
+  candidates = {starts[0], starts[1]};
   Kinds kinds;
   kinds.capital = {words[0][0], words[0][1]};
   kinds.small = {words[1][0], words[1][1]};
