@@ -149,6 +149,7 @@ struct Kinds {
   Columns small;    // "a" to "z"
   Columns letter;   // codes from "A" up, as the neighbour tests count them
   Columns stop;     // "."
+  Columns dash;     // "-"
 };
 
 // A superset of the pairs that begin an old form, made of few character
@@ -226,7 +227,7 @@ inline std::uint64_t bits(__m128i mask) {
 // columns from column 0 are read; the sets are empty past them.
 Kinds classify_and_lower(Text& text, int from, int to, int blocks,
                          Columns& candidates) {
-  std::uint64_t words[4][2] = {};
+  std::uint64_t words[5][2] = {};
   __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
   __m128i kept_capitals[kBlocks];
   // Column 0 lowers nothing, and to + 1 - 128 would wrap for a range that
@@ -250,11 +251,12 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
     kept_capitals[b] = _mm_andnot_si128(lowered, capital);
     _mm_store_si128(at, lows[b]);
     const int shift = 16 * (b % 4);
-    const std::uint64_t found[4] = {
+    const std::uint64_t found[5] = {
         bits(capital), bits(in_range(shifted, 'a', 'z')),
         bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8('A' - 1 - 128))),
-        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))};
-    for (int k = 0; k < 4; ++k) words[k][b / 4] |= found[k] << shift;
+        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
+        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))};
+    for (int k = 0; k < 5; ++k) words[k][b / 4] |= found[k] << shift;
   }
   lows[blocks] = _mm_setzero_si128();
 
@@ -300,7 +302,23 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
   kinds.small = {words[1][0], words[1][1]};
   kinds.letter = {words[2][0], words[2][1]};
   kinds.stop = {words[3][0], words[3][1]};
+  kinds.dash = {words[4][0], words[4][1]};
   return kinds;
+}
+
+// The columns of the first `blocks` blocks that hold "A", "B" or "S".
+Columns mend_letters(const Text& text, int blocks) {
+  std::uint64_t found[2] = {};
+  for (int b = 0; b < blocks; ++b) {
+    const __m128i v = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+    const __m128i letters =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('B'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
+    found[b / 4] |= bits(letters) << (16 * (b % 4));
+  }
+  return {found[0], found[1]};
 }
 #else
 Kinds classify_and_lower(Text& text, int from, int to, int blocks,
@@ -313,6 +331,7 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
     kinds.small.set(c, ch >= 'a' && ch <= 'z');
     kinds.letter.set(c, ch >= 'A');
     kinds.stop.set(c, ch == '.');
+    kinds.dash.set(c, ch == '-');
   }
   for (int c = from; c <= to; ++c) {
     if (text[c] >= 'A' && text[c] <= 'Z')
@@ -323,6 +342,14 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
     candidates.set(c, may_start_form(text[c], text[c + 1]));
   }
   return kinds;
+}
+
+Columns mend_letters(const Text& text, int blocks) {
+  Columns found;
+  for (int c = 0; c < 16 * blocks; ++c) {
+    found.set(c, text[c] == 'A' || text[c] == 'B' || text[c] == 'S');
+  }
+  return found;
 }
 #endif
 
@@ -582,12 +609,17 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // columns it wrote.
     candidates = candidates | kept | kept.previous_column() | raised |
                  raised.previous_column() | raised.next_column();
-    if (to >= 0) candidates.set(to, true);
-    FormStarts starts(columns, candidates, from, to);
-    replace_forms<3>(columns, FORM_THREE, true, starts, kThree, from, last);
-    replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, from, last);
-    replace_forms<5>(columns, FORM_FIVE, false, starts, kFive, from, last);
-    replace_forms<6>(columns, FORM_SIX, true, starts, kSix, from, last);
+    if (to >= 0 && may_start_form(columns[to], columns[to + 1])) {
+      candidates.set(to, true);
+    }
+    // No candidate, no start: only a replacement adds one.
+    if (!(candidates & Columns::range(from, to)).empty()) {
+      FormStarts starts(columns, candidates, from, to);
+      replace_forms<3>(columns, FORM_THREE, true, starts, kThree, from, last);
+      replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, from, last);
+      replace_forms<5>(columns, FORM_FIVE, false, starts, kFive, from, last);
+      replace_forms<6>(columns, FORM_SIX, true, starts, kSix, from, last);
+    }
   }
 
   std::memcpy(text.data(), &columns[1], kColumns);
@@ -603,22 +635,15 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
         letters.previous_column() & letters.previous_column().previous_column();
     const Columns words = ~kinds.letter.next_column() &
                           (kinds.capital | kinds.small) & ~long_words;
-    // Every mend begins at a "B", "A" or "S" or has a "-" next to the word;
-    // the mends change only the letters of their own word, so the text
-    // converted tells where one may begin.
-    std::uint64_t starts[2] = {words.low, words.high};
-    for (std::uint64_t& word : starts) {
-      const int base = &word == starts ? 0 : 64;
-      for (std::uint64_t rest = word; rest != 0; rest &= rest - 1) {
-        const int c = base + lowest_bit(rest);
-        const unsigned char ch = columns[c];
-        const bool may_mend = ch == 'A' || ch == 'B' || ch == 'S' ||
-                              columns[c - 1] == '-' || columns[c + 1] == '-' ||
-                              columns[c + 2] == '-';
-        if (!may_mend) word &= ~(rest & (~rest + 1));
-      }
-    }
-    if ((starts[0] | starts[1]) != 0) {
+    // Every mend begins at a "B", "A" or "S" of the text converted or has a
+    // "-" just before the word or after its first or second letter (no step
+    // writes or moves one).
+    const Columns dashes = kinds.dash.next_column() |
+                           kinds.dash.previous_column() |
+                           kinds.dash.previous_column().previous_column();
+    const Columns may_mend = words & (mend_letters(columns, blocks) | dashes);
+    if (!may_mend.empty()) {
+      const std::uint64_t starts[2] = {may_mend.low, may_mend.high};
       mend_capitals_at(text, first, last, text_end, starts);
     }
   }
