@@ -243,10 +243,10 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
     const __m128i column = _mm_add_epi8(
         _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
         _mm_set1_epi8(static_cast<char>(16 * b - 128)));
-    const __m128i lowered = _mm_and_si128(
-        _mm_and_si128(_mm_cmpgt_epi8(column, first),
-                      _mm_cmplt_epi8(column, past)),
-        capital);
+    const __m128i lowered =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(column, first),
+                                    _mm_cmplt_epi8(column, past)),
+                      capital);
     lows[b] = _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
     kept_capitals[b] = _mm_andnot_si128(lowered, capital);
     _mm_store_si128(at, lows[b]);
@@ -265,8 +265,8 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
   std::uint64_t starts[2] = {};
   for (int b = 0; b < blocks; ++b) {
     const __m128i low = lows[b];
-    const __m128i next = _mm_or_si128(_mm_srli_si128(low, 1),
-                                      _mm_slli_si128(lows[b + 1], 15));
+    const __m128i next =
+        _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
     const __m128i low_shifted = _mm_xor_si128(low, _mm_set1_epi8(-128));
     const __m128i next_shifted = _mm_xor_si128(next, _mm_set1_epi8(-128));
     auto is = [](__m128i v, char ch) {
@@ -284,16 +284,15 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
         _mm_or_si128(in_range(next_shifted, 'A', 'Z'),
                      _mm_or_si128(is(next, 'e'), is(next, 'g')));
     const __m128i singles = _mm_or_si128(
-        _mm_or_si128(
-            _mm_and_si128(is(low, 'n'),
-                          _mm_or_si128(is(next, 'a'), is(next, ','))),
-            _mm_and_si128(is(low, 't'), is(next, 'o'))),
+        _mm_or_si128(_mm_and_si128(is(low, 'n'),
+                                   _mm_or_si128(is(next, 'a'), is(next, ','))),
+                     _mm_and_si128(is(low, 't'), is(next, 'o'))),
         _mm_or_si128(_mm_and_si128(is(low, 'e'), is(next, 't')),
                      _mm_and_si128(is(low, 'd'), next_w)));
-    const __m128i may_start = _mm_or_si128(
-        _mm_or_si128(kept_capitals[b], singles),
-        _mm_or_si128(_mm_and_si128(plain_first, plain_next),
-                     _mm_and_si128(is(low, ' '), after_blank)));
+    const __m128i may_start =
+        _mm_or_si128(_mm_or_si128(kept_capitals[b], singles),
+                     _mm_or_si128(_mm_and_si128(plain_first, plain_next),
+                                  _mm_and_si128(is(low, ' '), after_blank)));
     starts[b / 4] |= bits(may_start) << (16 * (b % 4));
   }
   candidates = {starts[0], starts[1]};
@@ -353,11 +352,12 @@ Columns mend_letters(const Text& text, int blocks) {
 }
 #endif
 
-// Lowering, once the pass has lowered every capital of the range. The state is 1 after a full stop that follows a letter-like code
-// (and at the start of a keyword record's text, or when the caller passes
-// 1); the first capital from there on keeps its case and clears it. So the
-// kept capitals are the first capital at or after each such column, and
-// every other capital of the range is lowered. Gives the capitals kept.
+// Lowering, once the pass has lowered every capital of the range. The state is
+// 1 after a full stop that follows a letter-like code (and at the start of a
+// keyword record's text, or when the caller passes 1); the first capital from
+// there on keeps its case and clears it. So the kept capitals are the first
+// capital at or after each such column, and every other capital of the range is
+// lowered. Gives the capitals kept.
 Columns lower(Text& text, const Kinds& kinds, int first, int last,
               std::int32_t& case_state, bool keyword_record) {
   const int from = first < 1 ? 1 : first;
@@ -594,11 +594,11 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const Columns ends = ~kinds.letter | ~Columns::below(last + 1);
     const Columns short_words =
         ends.previous_column() | ends.previous_column().previous_column();
-    const Columns raised = raise_elements(
-        columns,
-        ~kinds.letter.next_column() & (kinds.small | lowered) & short_words &
-            Columns::range(from, to),
-        to, last);
+    const Columns raised =
+        raise_elements(columns,
+                       ~kinds.letter.next_column() & (kinds.small | lowered) &
+                           short_words & Columns::range(from, to),
+                       to, last);
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
     }
