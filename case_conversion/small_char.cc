@@ -99,9 +99,7 @@ struct Columns {
     return {up_to.low & ~before.low, up_to.high & ~before.high};
   }
   static Columns below(int c) {  // columns 0 to c-1; none for c <= 0
-    const int low = c < 0 ? 0 : c > 64 ? 64 : c;
-    const int high = c < 64 ? 0 : c > 128 ? 64 : c - 64;
-    return {ones(low), ones(high)};
+    return kBelow[static_cast<std::size_t>(c < 0 ? 0 : c > 128 ? 128 : c)];
   }
   Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
   Columns operator|(Columns o) const { return {low | o.low, high | o.high}; }
@@ -137,11 +135,24 @@ struct Columns {
   }
 
  private:
-  // The lowest n bits, 0 <= n <= 64, without a shift by 64.
-  static std::uint64_t ones(int n) {
-    return ((std::uint64_t{1} << (n >> 1)) << ((n + 1) >> 1)) - 1;
-  }
+  static const std::array<Columns, 129> kBelow;
 };
+
+// The lowest n bits, 0 <= n <= 64, without a shift by 64.
+constexpr std::uint64_t ones(int n) {
+  return ((std::uint64_t{1} << (n >> 1)) << ((n + 1) >> 1)) - 1;
+}
+
+constexpr std::array<Columns, 129> make_below() {
+  std::array<Columns, 129> below{};
+  for (int c = 0; c <= 128; ++c) {
+    below[static_cast<std::size_t>(c)] = {ones(c < 64 ? c : 64),
+                                          ones(c < 64 ? 0 : c - 64)};
+  }
+  return below;
+}
+
+constexpr std::array<Columns, 129> Columns::kBelow = make_below();
 
 /// What the steps need to know of every column, found in one pass.
 struct Kinds {
@@ -225,8 +236,9 @@ inline std::uint64_t bits(__m128i mask) {
 // to the capitals of columns `from` to `to`, and gives the columns where an
 // old form may start in the text so lowered. Only the `blocks` blocks of 16
 // columns from column 0 are read; the sets are empty past them.
-Kinds classify_and_lower(Text& text, int from, int to, int blocks,
-                         Columns& candidates) {
+template <int blocks>
+Kinds classify_and_lower_blocks(Text& text, int from, int to,
+                                Columns& candidates) {
   std::uint64_t words[5][2] = {};
   __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
   __m128i kept_capitals[kBlocks];
@@ -303,6 +315,26 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
   kinds.stop = {words[3][0], words[3][1]};
   kinds.dash = {words[4][0], words[4][1]};
   return kinds;
+}
+
+// A fixed count of blocks unrolls the loops; the count follows the
+// record's length.
+Kinds classify_and_lower(Text& text, int from, int to, int blocks,
+                         Columns& candidates) {
+  switch (blocks) {
+    case 1:
+      return classify_and_lower_blocks<1>(text, from, to, candidates);
+    case 2:
+      return classify_and_lower_blocks<2>(text, from, to, candidates);
+    case 3:
+      return classify_and_lower_blocks<3>(text, from, to, candidates);
+    case 4:
+      return classify_and_lower_blocks<4>(text, from, to, candidates);
+    case 5:
+      return classify_and_lower_blocks<5>(text, from, to, candidates);
+    default:
+      return classify_and_lower_blocks<6>(text, from, to, candidates);
+  }
 }
 
 // The columns of the first `blocks` blocks that hold "A", "B" or "S".
