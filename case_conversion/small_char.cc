@@ -506,10 +506,9 @@ static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 class FormStarts {
  public:
   /// `candidates` holds every column of `from` to `to` where
-  /// may_start_form() holds on the text.
+  /// may_start_form() holds on the text, and no other.
   FormStarts(const Text& text, Columns candidates, int from, int to)
       : text_(text), from_(from), to_(to) {
-    candidates = candidates & Columns::range(from, to);
     // Most candidates begin no old form: the ones that do are listed, with
     // their steps, without a branch, and only those fill the sets.
     std::uint16_t found[kTextSize];
@@ -619,6 +618,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // blank there; a match may reach past last into what earlier records
     // left in the buffer.
     const int from = first - 1 < 1 ? 1 : first - 1;
+    const Columns step_range = Columns::range(from, to);
     const Columns lowered =
         kinds.capital & Columns::range(first < 1 ? 1 : first, to) & ~kept;
     // A symbol ends before a non-letter or past last: only words of one or
@@ -629,7 +629,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const Columns raised =
         raise_elements(columns,
                        ~kinds.letter.next_column() & (kinds.small | lowered) &
-                           short_words & Columns::range(from, to),
+                           short_words & step_range,
                        to, last);
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
@@ -639,13 +639,14 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // of one reaches the next column) and the blank changed are added. Each
     // step tries its table there only, and a replacement updates the
     // columns it wrote.
-    candidates = candidates | kept | kept.previous_column() | raised |
-                 raised.previous_column() | raised.next_column();
-    if (to >= 0 && may_start_form(columns[to], columns[to + 1])) {
+    candidates = (candidates | kept | kept.previous_column() | raised |
+                  raised.previous_column() | raised.next_column()) &
+                 step_range;
+    if (to >= from && may_start_form(columns[to], columns[to + 1])) {
       candidates.set(to, true);
     }
     // No candidate, no start: only a replacement adds one.
-    if (!(candidates & Columns::range(from, to)).empty()) {
+    if (!candidates.empty()) {
       FormStarts starts(columns, candidates, from, to);
       replace_forms<3>(columns, FORM_THREE, true, starts, kThree, from, last);
       replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, from, last);
