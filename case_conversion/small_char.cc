@@ -246,7 +246,7 @@ inline std::uint64_t bits(__m128i mask) {
 // columns from column 0 are read; the sets are empty past them.
 template <int blocks>
 Kinds classify_and_lower_blocks(Text& text, int from, int to,
-                                Columns& candidates) {
+                                bool find_candidates, Columns& candidates) {
   std::uint64_t words[5][2] = {};
   __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
   __m128i kept_capitals[kBlocks];
@@ -283,7 +283,7 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
   // may_start_form() on the lowered text; the column after the last block
   // read is taken for code 0, which only the column past `to` sees.
   std::uint64_t starts[2] = {};
-  for (int b = 0; b < blocks; ++b) {
+  for (int b = 0; b < (find_candidates ? blocks : 0); ++b) {
     const __m128i low = lows[b];
     const __m128i next =
         _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
@@ -328,20 +328,26 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
 // A fixed count of blocks unrolls the loops; the count follows the
 // record's length.
 Kinds classify_and_lower(Text& text, int from, int to, int blocks,
-                         Columns& candidates) {
+                         bool find_candidates, Columns& candidates) {
   switch (blocks) {
     case 1:
-      return classify_and_lower_blocks<1>(text, from, to, candidates);
+      return classify_and_lower_blocks<1>(text, from, to, find_candidates,
+                                          candidates);
     case 2:
-      return classify_and_lower_blocks<2>(text, from, to, candidates);
+      return classify_and_lower_blocks<2>(text, from, to, find_candidates,
+                                          candidates);
     case 3:
-      return classify_and_lower_blocks<3>(text, from, to, candidates);
+      return classify_and_lower_blocks<3>(text, from, to, find_candidates,
+                                          candidates);
     case 4:
-      return classify_and_lower_blocks<4>(text, from, to, candidates);
+      return classify_and_lower_blocks<4>(text, from, to, find_candidates,
+                                          candidates);
     case 5:
-      return classify_and_lower_blocks<5>(text, from, to, candidates);
+      return classify_and_lower_blocks<5>(text, from, to, find_candidates,
+                                          candidates);
     default:
-      return classify_and_lower_blocks<6>(text, from, to, candidates);
+      return classify_and_lower_blocks<6>(text, from, to, find_candidates,
+                                          candidates);
   }
 }
 
@@ -361,7 +367,7 @@ Columns mend_letters(const Text& text, int blocks) {
 }
 #else
 Kinds classify_and_lower(Text& text, int from, int to, int blocks,
-                         Columns& candidates) {
+                         bool find_candidates, Columns& candidates) {
   Kinds kinds;
   const int end = 16 * blocks;
   for (int c = 0; c < end; ++c) {
@@ -377,7 +383,7 @@ Kinds classify_and_lower(Text& text, int from, int to, int blocks,
       text[c] = static_cast<unsigned char>(text[c] + 32);
   }
   candidates = {};
-  for (int c = 0; c < end && c + 1 < kTextSize; ++c) {
+  for (int c = 0; find_candidates && c < end && c + 1 < kTextSize; ++c) {
     candidates.set(c, may_start_form(text[c], text[c + 1]));
   }
   return kinds;
@@ -617,7 +623,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
   const int blocks = to < 0 ? 1 : (to + 1) / 16 + 1;
   Columns candidates;
   const Kinds kinds = classify_and_lower(columns, first < 1 ? 1 : first, to,
-                                         blocks, candidates);
+                                         blocks, !author_mode, candidates);
   const Columns kept =
       lower(columns, kinds, first, last, case_state, keyword_record);
 
