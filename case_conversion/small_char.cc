@@ -31,7 +31,7 @@ constexpr int kBlocks = 6;
 constexpr int kTextSize = 16 * kBlocks;
 static_assert(kTextSize >= kColumns + kLongestForm + 2, "the text holds all");
 struct alignas(16) Text {
-  std::array<unsigned char, kTextSize> bytes{};
+  std::array<unsigned char, kTextSize> bytes;  // load() sets them all
   unsigned char& operator[](int c) {
     return bytes[static_cast<std::size_t>(c)];
   }
@@ -39,6 +39,37 @@ struct alignas(16) Text {
     return bytes[static_cast<std::size_t>(c)];
   }
 };
+
+#if defined(CHANGE_CASE_SSE2)
+// The record's 80 columns into the text, code 0 around them; and back.
+void load(Text& text, const char* record) {
+  auto* bytes = text.bytes.data();
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_setzero_si128());
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 80), _mm_setzero_si128());
+  for (int i = 0; i < 5; ++i) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes + 1 + 16 * i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + 16 * i)));
+  }
+}
+
+void store(const Text& text, char* record) {
+  for (int i = 0; i < 5; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16 * i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                         text.bytes.data() + 1 + 16 * i)));
+  }
+}
+#else
+void load(Text& text, const char* record) {
+  text.bytes.fill(0);
+  std::memcpy(&text.bytes[1], record, kColumns);
+}
+
+void store(const Text& text, char* record) {
+  std::memcpy(record, &text.bytes[1], kColumns);
+}
+#endif
 
 /// The neighbour tests count every code from "A" up as a letter: the
 /// letters, but also "[", "^", "{", "~" and the codes from 127 on.
@@ -614,7 +645,7 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
 void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
                 bool author_mode, int text_end) {
   Text columns;
-  std::memcpy(&columns[1], text.data(), kColumns);
+  load(columns, text.data());
 
   const bool keyword_record =
       text.column(1) != ' ' && !text.columns_equal(1, "AUTHOR");
@@ -669,7 +700,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     }
   }
 
-  std::memcpy(text.data(), &columns[1], kColumns);
+  store(columns, text.data());
   if (!author_mode) {
     // The mends begin at the first letter of a word. No step turns a letter
     // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
