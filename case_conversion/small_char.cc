@@ -31,7 +31,7 @@ constexpr int kBlocks = 6;
 constexpr int kTextSize = 16 * kBlocks;
 static_assert(kTextSize >= kColumns + kLongestForm + 2, "the text holds all");
 struct alignas(16) Text {
-  std::array<unsigned char, kTextSize> bytes{};
+  std::array<unsigned char, kTextSize> bytes;  // load() sets them all
   unsigned char& operator[](int c) {
     return bytes[static_cast<std::size_t>(c)];
   }
@@ -39,6 +39,37 @@ struct alignas(16) Text {
     return bytes[static_cast<std::size_t>(c)];
   }
 };
+
+#if defined(CHANGE_CASE_SSE2)
+// The record's 80 columns into the text, code 0 around them; and back.
+void load(Text& text, const char* record) {
+  auto* bytes = text.bytes.data();
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_setzero_si128());
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 80), _mm_setzero_si128());
+  for (int i = 0; i < 5; ++i) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes + 1 + 16 * i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + 16 * i)));
+  }
+}
+
+void store(const Text& text, char* record) {
+  for (int i = 0; i < 5; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16 * i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                         text.bytes.data() + 1 + 16 * i)));
+  }
+}
+#else
+void load(Text& text, const char* record) {
+  text.bytes.fill(0);
+  std::memcpy(&text.bytes[1], record, kColumns);
+}
+
+void store(const Text& text, char* record) {
+  std::memcpy(record, &text.bytes[1], kColumns);
+}
+#endif
 
 /// The neighbour tests count every code from "A" up as a letter: the
 /// letters, but also "[", "^", "{", "~" and the codes from 127 on.
@@ -87,34 +118,6 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
          kElements.two[first - 'a'][second - 'a'];
 }
 
-/// Which entries of a form table are worth trying at a column: the entries
-/// before the first one that begins with the column's character cannot match
-/// there, and the column changes only when an entry matches, so every entry
-/// after that one is tried.
-struct FormFilter {
-  std::array<std::uint8_t, 256> first_entry{};  // the table's size: none
-};
-
-template <std::size_t N>
-constexpr FormFilter make_filter(const std::array<FormPair, N>& table) {
-  static_assert(N < 256, "entry numbers fit a byte");
-  FormFilter filter;
-  for (std::uint8_t& entry : filter.first_entry) {
-    entry = static_cast<std::uint8_t>(N);
-  }
-  for (std::size_t k = N; k-- > 0;) {
-    const std::string_view old_form = table[k].old_form;
-    filter.first_entry[static_cast<unsigned char>(old_form[0])] =
-        static_cast<std::uint8_t>(k);
-  }
-  return filter;
-}
-
-constexpr FormFilter kThreeFilter = make_filter(FORM_THREE);
-constexpr FormFilter kFourFilter = make_filter(FORM_FOUR);
-constexpr FormFilter kFiveFilter = make_filter(FORM_FIVE);
-constexpr FormFilter kSixFilter = make_filter(FORM_SIX);
-
 /// A set of columns 0 to 127, one bit each.
 struct Columns {
   std::uint64_t low = 0;   // columns 0 to 63
@@ -126,12 +129,8 @@ struct Columns {
     Columns before = below(from);
     return {up_to.low & ~before.low, up_to.high & ~before.high};
   }
-  static Columns below(int c) {  // columns 0 to c-1, 0 <= c <= 128
-    if (c <= 0) return {};
-    if (c < 64) return {(std::uint64_t{1} << c) - 1, 0};
-    if (c == 64) return {~std::uint64_t{0}, 0};
-    if (c < 128) return {~std::uint64_t{0}, (std::uint64_t{1} << (c - 64)) - 1};
-    return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  static Columns below(int c) {  // columns 0 to c-1; none for c <= 0
+    return kBelow[static_cast<std::size_t>(c < 0 ? 0 : c > 128 ? 128 : c)];
   }
   Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
   Columns operator|(Columns o) const { return {low | o.low, high | o.high}; }
@@ -147,7 +146,15 @@ struct Columns {
   void set(int c, bool on) {
     std::uint64_t& word = c < 64 ? low : high;
     const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    word = on ? word | bit : word & ~bit;
+    word = (word & ~bit) | (bit & (std::uint64_t{0} - on));
+  }
+  /// Adds column c, 0 <= c < 128, without a branch.
+  void add(int c) {
+    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+    const std::uint64_t in_high =
+        std::uint64_t{0} - static_cast<unsigned>(c >> 6);
+    low |= bit & ~in_high;
+    high |= bit & in_high;
   }
   /// The first column from `c` on in the set, or 128.
   int next(int c) const {
@@ -167,7 +174,24 @@ struct Columns {
   }
 
  private:
+  static const std::array<Columns, 129> kBelow;
 };
+
+// The lowest n bits, 0 <= n <= 64, without a shift by 64.
+constexpr std::uint64_t ones(int n) {
+  return ((std::uint64_t{1} << (n >> 1)) << ((n + 1) >> 1)) - 1;
+}
+
+constexpr std::array<Columns, 129> make_below() {
+  std::array<Columns, 129> below{};
+  for (int c = 0; c <= 128; ++c) {
+    below[static_cast<std::size_t>(c)] = {ones(c < 64 ? c : 64),
+                                          ones(c < 64 ? 0 : c - 64)};
+  }
+  return below;
+}
+
+constexpr std::array<Columns, 129> Columns::kBelow = make_below();
 
 /// What the steps need to know of every column, found in one pass.
 struct Kinds {
@@ -175,28 +199,27 @@ struct Kinds {
   Columns small;    // "a" to "z"
   Columns letter;   // codes from "A" up, as the neighbour tests count them
   Columns stop;     // "."
+  Columns dash;     // "-"
 };
 
-// A superset of the first and second characters of the old forms, made of
-// few ranges so that a vector compare finds them: capitals are rare once the
-// text is lowered, and most lower-case letters neither begin a form nor
-// follow the first character of one. A blank, the commonest start, is
-// followed in an old form only by a capital, "e" or "g".
-constexpr bool may_begin_form(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'b' && ch <= 'g') ||
-         (ch >= 'k' && ch <= 'n') || ch == 't';
-}
-constexpr bool may_follow_form_start(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == ',' || ch == '.' || ch == 'a' ||
-         (ch >= 'e' && ch <= 'i') || ch == 'o' || (ch >= 'r' && ch <= 't') ||
-         ch == 'w';
-}
-constexpr bool may_follow_blank(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || ch == 'e' || ch == 'g';
+// A superset of the pairs that begin an old form, made of few character
+// ranges so that vector compares find them: capitals are rare once the text
+// is lowered (any pair that begins with one passes), and the lower-case
+// letters that begin a form in the tables are followed there only by a few
+// characters.
+constexpr bool in(unsigned char ch, char low, char high) {
+  return ch >= static_cast<unsigned char>(low) &&
+         ch <= static_cast<unsigned char>(high);
 }
 constexpr bool may_start_form(unsigned char ch, unsigned char next) {
-  return ch == ' ' ? may_follow_blank(next)
-                   : may_begin_form(ch) && may_follow_form_start(next);
+  if (in(ch, 'A', 'Z')) return true;
+  if (ch == ' ') return in(next, 'A', 'Z') || next == 'e' || next == 'g';
+  if (in(ch, 'b', 'c') || in(ch, 'f', 'g') || in(ch, 'k', 'm')) {
+    return in(next, 'e', 'i') || next == 's' || next == 'w' || next == '.';
+  }
+  return (ch == 'n' && (next == 'a' || next == ',')) ||
+         (ch == 't' && next == 'o') || (ch == 'e' && next == 't') ||
+         (ch == 'd' && next == 'w');
 }
 
 template <std::size_t N>
@@ -248,115 +271,170 @@ inline std::uint64_t bits(__m128i mask) {
       static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFFFU);
 }
 
-Kinds classify(const Text& text) {
-  Kinds kinds;
-  std::uint64_t words[4][2] = {};
-  for (int b = 0; b < kBlocks; ++b) {
-    const __m128i v = _mm_load_si128(
-        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+// The one pass over the columns: classifies the text as it came, adds 32
+// to the capitals of columns `from` to `to`, and gives the columns where an
+// old form may start in the text so lowered. Only the `blocks` blocks of 16
+// columns from column 0 are read; the sets are empty past them.
+template <int blocks>
+Kinds classify_and_lower_blocks(Text& text, int from, int to,
+                                bool find_candidates, Columns& candidates) {
+  std::uint64_t words[5][2] = {};
+  __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
+  __m128i kept_capitals[kBlocks];
+  // Column 0 lowers nothing, and to + 1 - 128 would wrap for a range that
+  // ends before column 0.
+  const int past_column = to < from ? 0 : to + 1;
+  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
+  const __m128i past = _mm_set1_epi8(static_cast<char>(past_column - 128));
+  for (int b = 0; b < blocks; ++b) {
+    auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
+    const __m128i v = _mm_load_si128(at);
     const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
-    const std::uint64_t found[4] = {
-        bits(in_range(shifted, 'A', 'Z')), bits(in_range(shifted, 'a', 'z')),
+    const __m128i capital = in_range(shifted, 'A', 'Z');
+    const __m128i column = _mm_add_epi8(
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+        _mm_set1_epi8(static_cast<char>(16 * b - 128)));
+    const __m128i lowered =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(column, first),
+                                    _mm_cmplt_epi8(column, past)),
+                      capital);
+    lows[b] = _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
+    kept_capitals[b] = _mm_andnot_si128(lowered, capital);
+    _mm_store_si128(at, lows[b]);
+    const int shift = 16 * (b % 4);
+    const std::uint64_t found[5] = {
+        bits(capital), bits(in_range(shifted, 'a', 'z')),
         bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8('A' - 1 - 128))),
-        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))};
-    for (int k = 0; k < 4; ++k) words[k][b / 4] |= found[k] << (16 * (b % 4));
+        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
+        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))};
+    for (int k = 0; k < 5; ++k) words[k][b / 4] |= found[k] << shift;
   }
+  lows[blocks] = _mm_setzero_si128();
+
+  // may_start_form() on the lowered text; the column after the last block
+  // read is taken for code 0, which only the column past `to` sees.
+  std::uint64_t starts[2] = {};
+  for (int b = 0; b < (find_candidates ? blocks : 0); ++b) {
+    const __m128i low = lows[b];
+    const __m128i next =
+        _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
+    const __m128i low_shifted = _mm_xor_si128(low, _mm_set1_epi8(-128));
+    const __m128i next_shifted = _mm_xor_si128(next, _mm_set1_epi8(-128));
+    auto is = [](__m128i v, char ch) {
+      return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
+    };
+    const __m128i next_w = is(next, 'w');
+    const __m128i plain_first =
+        _mm_or_si128(_mm_or_si128(in_range(low_shifted, 'b', 'c'),
+                                  in_range(low_shifted, 'f', 'g')),
+                     in_range(low_shifted, 'k', 'm'));
+    const __m128i plain_next = _mm_or_si128(
+        _mm_or_si128(in_range(next_shifted, 'e', 'i'), is(next, 's')),
+        _mm_or_si128(next_w, is(next, '.')));
+    const __m128i after_blank =
+        _mm_or_si128(in_range(next_shifted, 'A', 'Z'),
+                     _mm_or_si128(is(next, 'e'), is(next, 'g')));
+    const __m128i singles = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(is(low, 'n'),
+                                   _mm_or_si128(is(next, 'a'), is(next, ','))),
+                     _mm_and_si128(is(low, 't'), is(next, 'o'))),
+        _mm_or_si128(_mm_and_si128(is(low, 'e'), is(next, 't')),
+                     _mm_and_si128(is(low, 'd'), next_w)));
+    const __m128i may_start =
+        _mm_or_si128(_mm_or_si128(kept_capitals[b], singles),
+                     _mm_or_si128(_mm_and_si128(plain_first, plain_next),
+                                  _mm_and_si128(is(low, ' '), after_blank)));
+    starts[b / 4] |= bits(may_start) << (16 * (b % 4));
+  }
+  candidates = {starts[0], starts[1]};
+  Kinds kinds;
   kinds.capital = {words[0][0], words[0][1]};
   kinds.small = {words[1][0], words[1][1]};
   kinds.letter = {words[2][0], words[2][1]};
   kinds.stop = {words[3][0], words[3][1]};
+  kinds.dash = {words[4][0], words[4][1]};
   return kinds;
 }
 
-// The columns c where may_start_form() holds for c and c+1.
-Columns form_candidates(const Text& text) {
-  std::uint64_t begin[2] = {};
-  std::uint64_t follow[2] = {};
-  std::uint64_t blank[2] = {};
-  std::uint64_t after_blank[2] = {};
-  for (int b = 0; b < kBlocks; ++b) {
-    const __m128i v = _mm_load_si128(
-        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
-    const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
-    const __m128i capital = in_range(shifted, 'A', 'Z');
-    const __m128i begins = _mm_or_si128(
-        _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8('t'))),
-        _mm_or_si128(in_range(shifted, 'b', 'g'), in_range(shifted, 'k', 'n')));
-    const __m128i e_or_g = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('e')),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('g')));
-    const __m128i follows = _mm_or_si128(
-        _mm_or_si128(
-            _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8('a')))),
-        _mm_or_si128(_mm_or_si128(in_range(shifted, 'e', 'i'),
-                                  in_range(shifted, 'r', 't')),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('o')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('w')))));
-    const int shift = 16 * (b % 4);
-    begin[b / 4] |= bits(begins) << shift;
-    follow[b / 4] |= bits(follows) << shift;
-    blank[b / 4] |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << shift;
-    after_blank[b / 4] |= bits(_mm_or_si128(capital, e_or_g)) << shift;
+// A fixed count of blocks unrolls the loops; the count follows the
+// record's length.
+Kinds classify_and_lower(Text& text, int from, int to, int blocks,
+                         bool find_candidates, Columns& candidates) {
+  switch (blocks) {
+    case 1:
+      return classify_and_lower_blocks<1>(text, from, to, find_candidates,
+                                          candidates);
+    case 2:
+      return classify_and_lower_blocks<2>(text, from, to, find_candidates,
+                                          candidates);
+    case 3:
+      return classify_and_lower_blocks<3>(text, from, to, find_candidates,
+                                          candidates);
+    case 4:
+      return classify_and_lower_blocks<4>(text, from, to, find_candidates,
+                                          candidates);
+    case 5:
+      return classify_and_lower_blocks<5>(text, from, to, find_candidates,
+                                          candidates);
+    default:
+      return classify_and_lower_blocks<6>(text, from, to, find_candidates,
+                                          candidates);
   }
-  // Column c of the result needs column c+1 of `follow` and `after_blank`.
-  return {(begin[0] & (follow[0] >> 1 | follow[1] << 63)) |
-              (blank[0] & (after_blank[0] >> 1 | after_blank[1] << 63)),
-          (begin[1] & (follow[1] >> 1)) | (blank[1] & (after_blank[1] >> 1))};
 }
 
-// Adds 32 to the capitals in columns from to to: 16 columns at a time.
-void lower_capitals(Text& text, int from, int to) {
-  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
-  const __m128i past = _mm_set1_epi8(static_cast<char>(to + 1 - 128));
-  for (int b = from / 16; b <= to / 16; ++b) {
-    auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
-    const __m128i v = _mm_load_si128(at);
-    const __m128i column = _mm_add_epi8(
-        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-        _mm_set1_epi8(static_cast<char>(16 * b - 128)));
-    const __m128i lowered = _mm_and_si128(
-        _mm_and_si128(_mm_cmpgt_epi8(column, first),
-                      _mm_cmplt_epi8(column, past)),
-        in_range(_mm_xor_si128(v, _mm_set1_epi8(-128)), 'A', 'Z'));
-    _mm_store_si128(at,
-                    _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32))));
+// The columns of the first `blocks` blocks that hold "A", "B" or "S".
+Columns mend_letters(const Text& text, int blocks) {
+  std::uint64_t found[2] = {};
+  for (int b = 0; b < blocks; ++b) {
+    const __m128i v = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
+    const __m128i letters =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('B'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
+    found[b / 4] |= bits(letters) << (16 * (b % 4));
   }
+  return {found[0], found[1]};
 }
 #else
-Kinds classify(const Text& text) {
+Kinds classify_and_lower(Text& text, int from, int to, int blocks,
+                         bool find_candidates, Columns& candidates) {
   Kinds kinds;
-  for (int c = 0; c < kTextSize; ++c) {
+  const int end = 16 * blocks;
+  for (int c = 0; c < end; ++c) {
     const unsigned char ch = text[c];
     kinds.capital.set(c, ch >= 'A' && ch <= 'Z');
     kinds.small.set(c, ch >= 'a' && ch <= 'z');
     kinds.letter.set(c, ch >= 'A');
     kinds.stop.set(c, ch == '.');
+    kinds.dash.set(c, ch == '-');
   }
-  return kinds;
-}
-
-Columns form_candidates(const Text& text) {
-  Columns candidates;
-  for (int c = 0; c + 1 < kTextSize; ++c) {
-    candidates.set(c, may_start_form(text[c], text[c + 1]));
-  }
-  return candidates;
-}
-
-void lower_capitals(Text& text, int from, int to) {
   for (int c = from; c <= to; ++c) {
     if (text[c] >= 'A' && text[c] <= 'Z')
       text[c] = static_cast<unsigned char>(text[c] + 32);
   }
+  candidates = {};
+  for (int c = 0; find_candidates && c < end && c + 1 < kTextSize; ++c) {
+    candidates.set(c, may_start_form(text[c], text[c + 1]));
+  }
+  return kinds;
+}
+
+Columns mend_letters(const Text& text, int blocks) {
+  Columns found;
+  for (int c = 0; c < 16 * blocks; ++c) {
+    found.set(c, text[c] == 'A' || text[c] == 'B' || text[c] == 'S');
+  }
+  return found;
 }
 #endif
 
-// Lowering. The state is 1 after a full stop that follows a letter-like code
-// (and at the start of a keyword record's text, or when the caller passes
-// 1); the first capital from there on keeps its case and clears it. So the
-// kept capitals are the first capital at or after each such column, and
-// every other capital of the range is lowered. Gives the capitals kept.
+// Lowering, once the pass has lowered every capital of the range. The state is
+// 1 after a full stop that follows a letter-like code (and at the start of a
+// keyword record's text, or when the caller passes 1); the first capital from
+// there on keeps its case and clears it. So the kept capitals are the first
+// capital at or after each such column, and every other capital of the range is
+// lowered. Gives the capitals kept.
 Columns lower(Text& text, const Kinds& kinds, int first, int last,
               std::int32_t& case_state, bool keyword_record) {
   const int from = first < 1 ? 1 : first;
@@ -377,7 +455,6 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
   if (at_start) keep_from(from);
   for (int c = stops.next(0); c < 128; c = stops.next(c + 1)) keep_from(c);
 
-  if (!capitals.empty()) lower_capitals(text, from, to);
   for (int c = kept.next(0); c < 128; c = kept.next(c + 1)) {
     text[c] = static_cast<unsigned char>(text[c] - 32);
   }
@@ -391,10 +468,14 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
 // start only after a non-letter, at a lower-case letter; a raise keeps every
 // letter-like code one and makes no later column lower case, so the start
 // columns are found once.
-void raise_elements(Text& text, Columns starts, int to, int last) {
+// Gives the columns raised.
+Columns raise_elements(Text& text, Columns starts, int to, int last) {
+  Columns raised;
   for (int c = starts.next(0); c <= to; c = starts.next(c + 1)) {
+    bool changed = false;
     if (two_letter_symbol(text[c], text[c + 1]) &&
         (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
+      changed = true;
       text[c] = static_cast<unsigned char>(text[c] - 32);
       if (text[c] == 'E' && text[c + 1] == 'v') {
         text[c] = 'e';
@@ -407,9 +488,12 @@ void raise_elements(Text& text, Columns starts, int to, int last) {
     }
     if (kElements.one[text[c]] &&
         (c + 1 > last || !code_from_capital_a_up(text[c + 1]))) {
+      changed = true;
       text[c] = static_cast<unsigned char>(text[c] - 32);
     }
+    raised.set(c, changed);
   }
+  return raised;
 }
 
 // The form tables, in the order of their steps; bit k of a start mask
@@ -422,13 +506,19 @@ enum FormStep : unsigned { kThree = 0, kFour, kFive, kSix };
 struct PairStarts {
   std::array<std::uint8_t, 256> kind{};
   std::array<std::array<std::uint8_t, 64>, 64> steps{};  // [kind][kind]
+  // Bit k: entry k of the step's table has this first (second) character;
+  // both bits set, the entry begins with the pair.
+  std::array<std::array<std::uint32_t, 64>, 4> first{};   // [step][kind]
+  std::array<std::array<std::uint32_t, 64>, 4> second{};  // [step][kind]
   int kinds = 1;
 };
 
 template <std::size_t N>
 constexpr void add_pairs(PairStarts& starts,
                          const std::array<FormPair, N>& table, unsigned step) {
-  for (const FormPair& pair : table) {
+  static_assert(N <= 32, "entry numbers fit the masks");
+  for (std::size_t k = 0; k < N; ++k) {
+    const FormPair& pair = table[k];
     std::uint8_t both[2] = {};
     for (int i = 0; i < 2; ++i) {
       const auto ch = static_cast<unsigned char>(pair.old_form[i]);
@@ -438,6 +528,8 @@ constexpr void add_pairs(PairStarts& starts,
       both[i] = starts.kind[ch];
     }
     starts.steps[both[0]][both[1]] |= static_cast<std::uint8_t>(1U << step);
+    starts.first[step][both[0]] |= std::uint32_t{1} << k;
+    starts.second[step][both[1]] |= std::uint32_t{1} << k;
   }
 }
 
@@ -458,26 +550,39 @@ static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 /// only where its character and the next one begin an old form of it.
 class FormStarts {
  public:
-  FormStarts(const Text& text, int from, int to)
+  /// `candidates` holds every column of `from` to `to` where
+  /// may_start_form() holds on the text, and no other.
+  FormStarts(const Text& text, Columns candidates, int from, int to)
       : text_(text), from_(from), to_(to) {
-    const Columns candidates = form_candidates(text) & Columns::range(from, to);
-    std::uint64_t words[kSteps][2] = {};
-    const std::uint64_t found[2] = {candidates.low, candidates.high};
+    // Most candidates begin no old form: the ones that do are listed, with
+    // their steps, without a branch, and only those fill the sets.
+    std::uint16_t found[kTextSize];
+    int count = 0;
+    const std::uint64_t words[2] = {candidates.low, candidates.high};
     for (int w = 0; w < 2; ++w) {
-      for (std::uint64_t rest = found[w]; rest != 0; rest &= rest - 1) {
-        const std::uint64_t bit = rest & (~rest + 1);
-        const unsigned steps = steps_at(64 * w + lowest_bit(rest));
-        for (unsigned step = 0; step < kSteps; ++step) {
-          words[step][w] |= bit & (std::uint64_t{0} - (steps >> step & 1U));
-        }
+      for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
+        const int c = 64 * w + lowest_bit(rest);
+        const unsigned steps = steps_at(c);
+        found[count] = static_cast<std::uint16_t>(steps << 8 | unsigned(c));
+        count += steps != 0 ? 1 : 0;
       }
     }
-    for (unsigned step = 0; step < kSteps; ++step) {
-      steps_[step] = {words[step][0], words[step][1]};
+    for (int i = 0; i < count; ++i) {
+      const int c = found[i] & 0xFF;
+      for (unsigned steps = found[i] >> 8; steps != 0; steps &= steps - 1) {
+        steps_[lowest_bit(steps)].add(c);
+      }
     }
   }
 
   int to() const { return to_; }
+
+  /// The entries of `step`'s table whose first two characters stand at
+  /// column `c`.
+  std::uint32_t entries_at(int c, unsigned step) const {
+    return kPairStarts.first[step][kPairStarts.kind[text_[c]]] &
+           kPairStarts.second[step][kPairStarts.kind[text_[c + 1]]];
+  }
 
   /// The first start column from `c` on for `step`, or past to().
   int next(int c, unsigned step) const { return steps_[step].next(c); }
@@ -510,21 +615,27 @@ class FormStarts {
 
 // The forms, one table of width W each: at each start column the
 // entries in index order, each on the text as the ones before it left it.
+// Only the entries that begin with the column's pair can match; after a
+// replacement, the later ones that begin with the new pair.
 template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
-                   const FormFilter& filter, bool neighbour_tests,
-                   FormStarts& starts, unsigned step, int from, int last) {
+                   bool neighbour_tests, FormStarts& starts, unsigned step,
+                   int from, int last) {
   for (int c = starts.next(from, step); c <= starts.to();
        c = starts.next(c + 1, step)) {
-    for (std::size_t k = filter.first_entry[text[c]]; k < N; ++k) {
-      if (std::memcmp(&text[c], table[k].old_form.data(), W) != 0) continue;
+    for (std::uint32_t entries = starts.entries_at(c, step); entries != 0;) {
+      const int k = lowest_bit(entries);
+      entries &= entries - 1;
+      const FormPair& pair = table[static_cast<std::size_t>(k)];
+      if (std::memcmp(&text[c], pair.old_form.data(), W) != 0) continue;
       if (neighbour_tests &&
           (code_from_capital_a_up(text[c - 1]) ||
            (c + W <= last && code_from_capital_a_up(text[c + W])))) {
         continue;
       }
-      std::memcpy(&text[c], table[k].new_form.data(), W);
+      std::memcpy(&text[c], pair.new_form.data(), W);
       starts.rewritten(c, W);
+      entries = starts.entries_at(c, step) & ~((std::uint32_t{2} << k) - 1);
     }
   }
 }
@@ -534,11 +645,16 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
 void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
                 bool author_mode, int text_end) {
   Text columns;
-  std::memcpy(&columns[1], text.data(), kColumns);
+  load(columns, text.data());
 
   const bool keyword_record =
       text.column(1) != ' ' && !text.columns_equal(1, "AUTHOR");
-  const Kinds kinds = classify(columns);
+  // The blocks up to the column after last: no step reads further.
+  const int to = last > kColumns ? kColumns : last;
+  const int blocks = to < 0 ? 1 : (to + 1) / 16 + 1;
+  Columns candidates;
+  const Kinds kinds = classify_and_lower(columns, first < 1 ? 1 : first, to,
+                                         blocks, !author_mode, candidates);
   const Columns kept =
       lower(columns, kinds, first, last, case_state, keyword_record);
 
@@ -547,30 +663,44 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     // blank there; a match may reach past last into what earlier records
     // left in the buffer.
     const int from = first - 1 < 1 ? 1 : first - 1;
-    const int to = last > kColumns ? kColumns : last;
+    const Columns step_range = Columns::range(from, to);
     const Columns lowered =
         kinds.capital & Columns::range(first < 1 ? 1 : first, to) & ~kept;
-    raise_elements(columns,
-                   ~kinds.letter.next_column() & (kinds.small | lowered) &
-                       Columns::range(from, to),
-                   to, last);
+    // A symbol ends before a non-letter or past last: only words of one or
+    // two letters can be one.
+    const Columns ends = ~kinds.letter | ~Columns::below(last + 1);
+    const Columns short_words =
+        ends.previous_column() | ends.previous_column().previous_column();
+    const Columns raised =
+        raise_elements(columns,
+                       ~kinds.letter.next_column() & (kinds.small | lowered) &
+                           short_words & step_range,
+                       to, last);
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
     }
-    // One scan finds the columns where a form can start; each step tries
-    // its table there only, and a replacement updates the columns it wrote.
-    FormStarts starts(columns, from, to);
-    replace_forms<3>(columns, FORM_THREE, kThreeFilter, true, starts, kThree,
-                     from, last);
-    replace_forms<4>(columns, FORM_FOUR, kFourFilter, false, starts, kFour,
-                     from, last);
-    replace_forms<5>(columns, FORM_FIVE, kFiveFilter, false, starts, kFive,
-                     from, last);
-    replace_forms<6>(columns, FORM_SIX, kSixFilter, true, starts, kSix, from,
-                     last);
+    // The pass found the columns where a form can start in the lowered
+    // text; the columns whose pair the kept capitals, the raises (the "eV"
+    // of one reaches the next column) and the blank changed are added. Each
+    // step tries its table there only, and a replacement updates the
+    // columns it wrote.
+    candidates = (candidates | kept | kept.previous_column() | raised |
+                  raised.previous_column() | raised.next_column()) &
+                 step_range;
+    if (to >= from && may_start_form(columns[to], columns[to + 1])) {
+      candidates.set(to, true);
+    }
+    // No candidate, no start: only a replacement adds one.
+    if (!candidates.empty()) {
+      FormStarts starts(columns, candidates, from, to);
+      replace_forms<3>(columns, FORM_THREE, true, starts, kThree, from, last);
+      replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, from, last);
+      replace_forms<5>(columns, FORM_FIVE, false, starts, kFive, from, last);
+      replace_forms<6>(columns, FORM_SIX, true, starts, kSix, from, last);
+    }
   }
 
-  std::memcpy(text.data(), &columns[1], kColumns);
+  store(columns, text.data());
   if (!author_mode) {
     // The mends begin at the first letter of a word. No step turns a letter
     // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
@@ -583,8 +713,17 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
         letters.previous_column() & letters.previous_column().previous_column();
     const Columns words = ~kinds.letter.next_column() &
                           (kinds.capital | kinds.small) & ~long_words;
-    const std::uint64_t starts[2] = {words.low, words.high};
-    mend_capitals_at(text, first, last, text_end, starts);
+    // Every mend begins at a "B", "A" or "S" of the text converted or has a
+    // "-" just before the word or after its first or second letter (no step
+    // writes or moves one).
+    const Columns dashes = kinds.dash.next_column() |
+                           kinds.dash.previous_column() |
+                           kinds.dash.previous_column().previous_column();
+    const Columns may_mend = words & (mend_letters(columns, blocks) | dashes);
+    if (!may_mend.empty()) {
+      const std::uint64_t starts[2] = {may_mend.low, may_mend.high};
+      mend_capitals_at(text, first, last, text_end, starts);
+    }
   }
 }
 

@@ -331,9 +331,13 @@ class ReferenceEngine {
 // digits, letter-like codes, lower case and code 0 mixed in.
 class RecordMaker {
  public:
-  explicit RecordMaker(unsigned seed) : random_(seed) {}
+  /// A sparse maker draws mostly characters that begin no form and no
+  /// symbol, so that whole ranges hold none of a step's first characters.
+  explicit RecordMaker(unsigned seed, bool sparse = false)
+      : random_(seed), sparse_(sparse) {}
 
   std::string line(std::size_t length) {
+    if (sparse_ && random_() % 4 != 0) return sparse_line(length);
     static const std::vector<std::string> kPieces = {
         "MEV",    "KEV",    "NAI",   "MHZ",   "DEG",   "CSI",   "BF3",
         "LIF",    " E(",    "E(",    "C.M.",  "GRAM",  "ATOM",  " GM ",
@@ -370,12 +374,31 @@ class RecordMaker {
   }
 
  private:
+  // Plain words and codes, with now and then one piece that a step reacts
+  // to, at any column.
+  std::string sparse_line(std::size_t length) {
+    static const std::vector<std::string> kPlain = {
+        "X", "Q", "P", "U", "JURY", "PURR", "1", "2",  "(", ")", "-",
+        " ", " ", " ", "=", "/",    "QUIP", "Z", "WY", "J", "V"};
+    static const std::vector<std::string> kRare = {
+        "MEV", " E(",  "C.M.", " BY ", "DWBA ", "TO BE ", "ET AL.", "FE",
+        "Mev", "N-13", "'S ",  " BE ", "AL",    "S",      "B",      "A"};
+    std::string text;
+    while (text.size() < length) {
+      text += random_() % 40 == 0 ? kRare[random_() % kRare.size()]
+                                  : kPlain[random_() % kPlain.size()];
+    }
+    text.resize(length);
+    if (random_() % 3 == 0) text[0] = ' ';
+    return text;
+  }
+
   std::mt19937 random_;
+  bool sparse_ = false;
 };
 
-TEST(SmallCharTest, AgreesWithThePlainRulesOnRandomRecords) {
-  RecordMaker maker(20260101);
-  for (int round = 0; round < 200000; ++round) {
+void agree_on_random_records(RecordMaker& maker, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
     Record original;
     original.load(maker.line(80));  // what earlier records left
     const int length =
@@ -419,6 +442,18 @@ TEST(SmallCharTest, AgreesWithThePlainRulesOnRandomRecords) {
         << " state " << state_in;
     ASSERT_EQ(plain_state, fast_state);
   }
+}
+
+TEST(SmallCharTest, AgreesWithThePlainRulesOnRandomRecords) {
+  RecordMaker maker(20260101);
+  agree_on_random_records(maker, 200000);
+}
+
+// Ranges where most steps find nothing to try, or a single piece to react
+// to, at every column.
+TEST(SmallCharTest, AgreesWithThePlainRulesOnSparseRecords) {
+  RecordMaker maker(20261230, true);
+  agree_on_random_records(maker, 100000);
 }
 
 }  // namespace
