@@ -273,10 +273,10 @@ inline std::uint64_t bits(__m128i mask) {
 
 // The one pass over the columns: classifies the text as it came, adds 32
 // to the capitals of columns `from` to `to`, and gives the columns where an
-// old form may start in the text so lowered. Only the blocks of 16 columns
-// from `first_block` to `blocks` - 1 are read; the sets are empty outside.
+// old form may start in the text so lowered. Only the `blocks` blocks of 16
+// columns from column 0 are read; the sets are empty past them.
 template <int blocks>
-Kinds classify_and_lower_blocks(Text& text, int from, int to, int first_block,
+Kinds classify_and_lower_blocks(Text& text, int from, int to,
                                 bool find_candidates, Columns& candidates) {
   std::uint64_t words[5][2] = {};
   __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
@@ -287,10 +287,6 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to, int first_block,
   const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
   const __m128i past = _mm_set1_epi8(static_cast<char>(past_column - 128));
   for (int b = 0; b < blocks; ++b) {
-    if (b < first_block) {
-      lows[b] = kept_capitals[b] = _mm_setzero_si128();  // never read
-      continue;
-    }
     auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
     const __m128i v = _mm_load_si128(at);
     const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
@@ -319,7 +315,6 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to, int first_block,
   // read is taken for code 0, which only the column past `to` sees.
   std::uint64_t starts[2] = {};
   for (int b = 0; b < (find_candidates ? blocks : 0); ++b) {
-    if (b < first_block) continue;
     const __m128i low = lows[b];
     const __m128i next =
         _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
@@ -363,28 +358,27 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to, int first_block,
 
 // A fixed count of blocks unrolls the loops; the count follows the
 // record's length.
-Kinds classify_and_lower(Text& text, int from, int to, int first_block,
-                         int blocks, bool find_candidates,
-                         Columns& candidates) {
+Kinds classify_and_lower(Text& text, int from, int to, int blocks,
+                         bool find_candidates, Columns& candidates) {
   switch (blocks) {
     case 1:
-      return classify_and_lower_blocks<1>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<1>(text, from, to, find_candidates,
+                                          candidates);
     case 2:
-      return classify_and_lower_blocks<2>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<2>(text, from, to, find_candidates,
+                                          candidates);
     case 3:
-      return classify_and_lower_blocks<3>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<3>(text, from, to, find_candidates,
+                                          candidates);
     case 4:
-      return classify_and_lower_blocks<4>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<4>(text, from, to, find_candidates,
+                                          candidates);
     case 5:
-      return classify_and_lower_blocks<5>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<5>(text, from, to, find_candidates,
+                                          candidates);
     default:
-      return classify_and_lower_blocks<6>(text, from, to, first_block,
-                                          find_candidates, candidates);
+      return classify_and_lower_blocks<6>(text, from, to, find_candidates,
+                                          candidates);
   }
 }
 
@@ -403,12 +397,11 @@ Columns mend_letters(const Text& text, int blocks) {
   return {found[0], found[1]};
 }
 #else
-Kinds classify_and_lower(Text& text, int from, int to, int first_block,
-                         int blocks, bool find_candidates,
-                         Columns& candidates) {
+Kinds classify_and_lower(Text& text, int from, int to, int blocks,
+                         bool find_candidates, Columns& candidates) {
   Kinds kinds;
   const int end = 16 * blocks;
-  for (int c = 16 * first_block; c < end; ++c) {
+  for (int c = 0; c < end; ++c) {
     const unsigned char ch = text[c];
     kinds.capital.set(c, ch >= 'A' && ch <= 'Z');
     kinds.small.set(c, ch >= 'a' && ch <= 'z');
@@ -421,8 +414,7 @@ Kinds classify_and_lower(Text& text, int from, int to, int first_block,
       text[c] = static_cast<unsigned char>(text[c] + 32);
   }
   candidates = {};
-  for (int c = 16 * first_block;
-       find_candidates && c < end && c + 1 < kTextSize; ++c) {
+  for (int c = 0; find_candidates && c < end && c + 1 < kTextSize; ++c) {
     candidates.set(c, may_start_form(text[c], text[c + 1]));
   }
   return kinds;
@@ -584,7 +576,6 @@ class FormStarts {
   }
 
   int to() const { return to_; }
-  bool none(unsigned step) const { return steps_[step].empty(); }
 
   /// The entries of `step`'s table whose first two characters stand at
   /// column `c`.
@@ -630,7 +621,6 @@ template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
                    bool neighbour_tests, FormStarts& starts, unsigned step,
                    int from, int last) {
-  if (starts.none(step)) return;
   for (int c = starts.next(from, step); c <= starts.to();
        c = starts.next(c + 1, step)) {
     for (std::uint32_t entries = starts.entries_at(c, step); entries != 0;) {
@@ -657,23 +647,14 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
   Text columns;
   load(columns, text.data());
 
-  // Looked at only where lower() needs it.
-  const bool keyword_record = case_state != 1 && first <= last &&
-                              text.column(1) != ' ' &&
-                              !text.columns_equal(1, "AUTHOR");
+  const bool keyword_record =
+      text.column(1) != ' ' && !text.columns_equal(1, "AUTHOR");
   // The blocks up to the column after last: no step reads further.
   const int to = last > kColumns ? kColumns : last;
   const int blocks = to < 0 ? 1 : (to + 1) / 16 + 1;
-  // Nor does any read a column before first-2 (the column before the first
-  // start column); the blocks before it are not classified, their columns
-  // are outside every set that a step or mend uses.
-  const int first_block = first - 2 < 0               ? 0
-                          : (first - 2) / 16 < blocks ? (first - 2) / 16
-                                                      : blocks;
   Columns candidates;
-  const Kinds kinds =
-      classify_and_lower(columns, first < 1 ? 1 : first, to, first_block,
-                         blocks, !author_mode, candidates);
+  const Kinds kinds = classify_and_lower(columns, first < 1 ? 1 : first, to,
+                                         blocks, !author_mode, candidates);
   const Columns kept =
       lower(columns, kinds, first, last, case_state, keyword_record);
 
