@@ -538,37 +538,36 @@ constexpr PairStarts make_pair_starts() {
 constexpr PairStarts kPairStarts = make_pair_starts();
 static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 
-/// The start columns of the form steps, one set per step, kept up to date
-/// as replacements change the text: a column can start a form of a step
-/// only where its character and the next one begin an old form of it.
+/// The start columns of the form steps, kept up to date as replacements
+/// change the text: a column can start a form of a step only where its
+/// character and the next one begin an old form of it. One set holds the
+/// columns that start a form of any step, and each of them its steps.
 class FormStarts {
  public:
   /// `candidates` holds every column of `from` to `to` where
   /// may_start_form() holds on the text, and no other.
   FormStarts(const Text& text, Columns candidates, int from, int to)
       : text_(text), from_(from), to_(to) {
-    // Most candidates begin no old form: the ones that do are listed, with
-    // their steps, without a branch, and only those fill the sets.
-    std::uint16_t found[kTextSize];
-    int count = 0;
+    // Most candidates begin no old form: only the ones that do join the
+    // set, without a branch.
     const std::uint64_t words[2] = {candidates.low, candidates.high};
+    std::uint64_t starting[2] = {};
     for (int w = 0; w < 2; ++w) {
       for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
-        const int c = 64 * w + lowest_bit(rest);
-        const unsigned steps = steps_at(c);
-        found[count] = static_cast<std::uint16_t>(steps << 8 | unsigned(c));
-        count += steps != 0 ? 1 : 0;
+        const int bit = lowest_bit(rest);
+        const unsigned steps = steps_at(64 * w + bit);
+        steps_of_[64 * w + bit] = static_cast<std::uint8_t>(steps);
+        starting[w] |= std::uint64_t{steps != 0} << bit;
+        present_ |= steps;
       }
     }
-    for (int i = 0; i < count; ++i) {
-      const int c = found[i] & 0xFF;
-      for (unsigned steps = found[i] >> 8; steps != 0; steps &= steps - 1) {
-        steps_[lowest_bit(steps)].add(c);
-      }
-    }
+    any_ = {starting[0], starting[1]};
   }
 
   int to() const { return to_; }
+
+  /// False when no column starts a form of `step`.
+  bool some(unsigned step) const { return (present_ >> step & 1U) != 0; }
 
   /// The entries of `step`'s table whose first two characters stand at
   /// column `c`.
@@ -578,7 +577,12 @@ class FormStarts {
   }
 
   /// The first start column from `c` on for `step`, or past to().
-  int next(int c, unsigned step) const { return steps_[step].next(c); }
+  int next(int c, unsigned step) const {
+    for (c = any_.next(c); c < 128; c = any_.next(c + 1)) {
+      if ((steps_of_[c] >> step & 1U) != 0) return c;
+    }
+    return c;
+  }
 
   /// After columns `c` to `c` + width - 1 were rewritten: the start columns
   /// whose pairs they hold.
@@ -587,14 +591,13 @@ class FormStarts {
     const int high = c + width - 1 > to_ ? to_ : c + width - 1;
     for (int s = low; s <= high; ++s) {
       const unsigned steps = steps_at(s);
-      for (unsigned step = 0; step < kSteps; ++step) {
-        steps_[step].set(s, (steps >> step & 1U) != 0);
-      }
+      steps_of_[s] = static_cast<std::uint8_t>(steps);
+      any_.set(s, steps != 0);
+      present_ |= steps;
     }
   }
 
  private:
-  static constexpr unsigned kSteps = 4;
   unsigned steps_at(int c) const {
     return kPairStarts
         .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
@@ -603,7 +606,10 @@ class FormStarts {
   const Text& text_;
   int from_;
   int to_;
-  Columns steps_[kSteps];  // within from_ to to_
+  Columns any_;  // within from_ to to_
+  // The steps of every column of any_; the others are not read.
+  std::uint8_t steps_of_[kTextSize];
+  unsigned present_ = 0;  // every step that any column of any_ has, or more
 };
 
 // The forms, one table of width W each: at each start column the
@@ -614,6 +620,7 @@ template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
                    bool neighbour_tests, FormStarts& starts, unsigned step,
                    int from, int last) {
+  if (!starts.some(step)) return;
   for (int c = starts.next(from, step); c <= starts.to();
        c = starts.next(c + 1, step)) {
     for (std::uint32_t entries = starts.entries_at(c, step); entries != 0;) {
