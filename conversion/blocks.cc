@@ -138,10 +138,6 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   return 0;
 }
 
-void write_record(PassContext& pass) {
-  write_input_record(pass.state.book, pass.output, pass.state.RECORD);
-}
-
 namespace {
 
 /// No year of this record starts in `year_column`, or it has its century.
