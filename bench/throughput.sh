@@ -37,9 +37,12 @@ cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF 
 cmake --build "${build}" -j 4 --target change_case >/dev/null
 exe="${build}/change_case"
 floor="${build}/io_floor"
-# Linked like the tool, so that neither loads a shared C++ runtime.
-"${CXX:-c++}" -std=c++17 -O2 -static-libstdc++ -static-libgcc -o "${floor}" \
-  "${root}/bench/io_floor.cc"
+# Linked like the tool (its runtimes linked in, -static-pie where the linker
+# has it), so that neither loads a shared library.
+"${CXX:-c++}" -std=c++17 -O2 -static-pie -o "${floor}" "${root}/bench/io_floor.cc" \
+  2>/dev/null ||
+  "${CXX:-c++}" -std=c++17 -O2 -static-libstdc++ -static-libgcc -o "${floor}" \
+    "${root}/bench/io_floor.cc"
 
 mkdir -p "${work}"
 summary="${work}/summary.txt"
