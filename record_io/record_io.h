@@ -156,13 +156,9 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
                 "the lines of a block are written into the output buffer");
   char* to = output.room_begin();  // where the next line goes
   char* piece_end = output.piece_end();
-  // The line feeds of the block from `at` on, the bytes past `end` left out
-  // (`at` lies in the read buffer and its slack, so the loads are sound).
-  const auto feeds_at = [end](const char* at) {
-    const std::uint64_t feeds = byte_mask64(at, '\n');
-    const auto left = static_cast<std::size_t>(end - at);
-    return left < kBlock ? feeds & ((std::uint64_t{1} << left) - 1) : feeds;
-  };
+  // The line feeds of the block from `at` on (`at` lies in the read buffer
+  // and its slack, so the loads are sound; the slack holds no line feed).
+  const auto feeds_at = [](const char* at) { return byte_mask64(at, '\n'); };
   if (first == end) return 0;
   const char* block = first;
   std::uint64_t feeds = feeds_at(block);  // those not yet reached
