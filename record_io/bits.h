@@ -10,24 +10,6 @@
 #include <emmintrin.h>
 #define CHANGE_CASE_SSE2 1
 #endif
-// A loop may also have an AVX2 form, chosen at run time. Not for Windows:
-// GCC there does not align the stack for 32-byte values.
-#if defined(CHANGE_CASE_SSE2) && defined(__x86_64__) && defined(__GNUC__) && \
-    !defined(_WIN32)
-#include <immintrin.h>
-#define CHANGE_CASE_AVX2 1
-#endif
-
-// For a hot loop's helpers that the compiler must inline, and for a hot loop
-// that must stay a function of its own (inlined into a large caller, it
-// gets too few registers).
-#if defined(__GNUC__)
-#define CHANGE_CASE_ALWAYS_INLINE __attribute__((always_inline))
-#define CHANGE_CASE_NOINLINE __attribute__((noinline))
-#else
-#define CHANGE_CASE_ALWAYS_INLINE
-#define CHANGE_CASE_NOINLINE
-#endif
 
 namespace exfor {
 
@@ -75,27 +57,5 @@ inline std::uint64_t byte_mask64(const char* at, char byte) {
   return mask;
 #endif
 }
-
-#if defined(CHANGE_CASE_AVX2)
-/// True when the processor runs AVX2 code.
-inline bool has_avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-/// byte_mask64() by two 32-byte compares.
-__attribute__((target("avx2"))) inline std::uint64_t byte_mask64_avx2(
-    const char* at, char byte) {
-  const __m256i wanted = _mm256_set1_epi8(byte);
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i high =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-  const auto low_mask = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
-  const auto high_mask = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)));
-  return std::uint64_t{low_mask} | std::uint64_t{high_mask} << 32;
-}
-#endif
 
 }  // namespace exfor

@@ -45,9 +45,7 @@ class FirstChars {
   constexpr explicit FirstChars(std::string_view chars) : flags_{} {
     for (const char c : chars) flags_[static_cast<unsigned char>(c)] = true;
   }
-  constexpr bool has(char c) const {
-    return flags_[static_cast<unsigned char>(c)];
-  }
+  constexpr bool has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
 
  private:
   bool flags_[256];
@@ -76,13 +74,11 @@ struct Taken {
 /// loading all of them in their order would: column c ends up with the
 /// latest line of c characters or more. Gives the length of the latest line
 /// of all, or -1 when there is none.
-inline std::int32_t lay_over(const Taken& taken, char* columns,
-                             std::size_t width) {
+inline std::int32_t lay_over(const Taken& taken, char* columns, std::size_t width) {
   // The lengths that occurred, from the longest down: the latest line of a
   // length or more changes only where a line is later than all longer ones,
   // and the columns between two such lengths come from one line.
-  std::uint64_t seen[2] = {~byte_mask64(taken.seen, 0),
-                           ~byte_mask64(taken.seen + 64, 0)};
+  std::uint64_t seen[2] = {~byte_mask64(taken.seen, 0), ~byte_mask64(taken.seen + 64, 0)};
   const char* from = nullptr;  // the latest line of `top` characters or more
   std::size_t top = 0;
   for (int word = 1; word >= 0; --word) {
@@ -108,9 +104,7 @@ inline std::int32_t lay_over(const Taken& taken, char* columns,
 /// The tests of READ_RECORD and of `plain` for a line of the read buffer
 /// after the lines of `taken` were copied: true when the line is copied too.
 template <typename Plain>
-CHANGE_CASE_ALWAYS_INLINE inline bool passes(std::string_view line,
-                                             Plain& plain, const Record& record,
-                                             const Taken& taken) {
+bool passes(std::string_view line, Plain& plain, const Record& record, const Taken& taken) {
   if (line.size() > kColumns || LineReader::is_end_of_file_mark(line)) {
     return false;
   }
@@ -122,32 +116,33 @@ CHANGE_CASE_ALWAYS_INLINE inline bool passes(std::string_view line,
   return plain(std::string_view(head, kPlainColumns));
 }
 
-/// The vector steps of the copy loop in the plain instruction set.
-struct BaseVectors {
-  static std::uint64_t feeds(const char* at) { return byte_mask64(at, '\n'); }
-  static void copy_columns(char* to, const char* from) {
-    std::memcpy(to, from, kColumns);
-  }
-};
+}  // namespace bulk_copy
 
-/// The copy loop of copy_plain_records() with the vector steps of `Vectors`.
-template <typename Vectors, typename Plain>
-CHANGE_CASE_ALWAYS_INLINE inline std::int64_t copy_lines(
-    InputFile& input, OutputFile& output, Record& record, Plain& plain,
-    const FirstChars& stops) {
+/// Copies records from `input` to `output` unchanged, leaving `record` as
+/// reading each with READ_RECORD would, while the next one is a whole line
+/// in the read buffer of at most 80 characters for which `plain(columns)`
+/// holds. `columns` is the line itself when it has kPlainColumns characters
+/// or more; for a shorter one (a short data row, an empty line) it is
+/// columns 1 to kPlainColumns of the buffer after its read, which keep what
+/// earlier records left behind it, as the keyword tests see them. `stops`
+/// holds every first character of `columns` at which `plain` can fail: a
+/// line of kPlainColumns characters or more that starts with another one is
+/// copied without the test. Gives the count of records copied; the record
+/// that stopped the copy is left unread for READ_RECORD.
+template <typename Plain>
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& record, Plain plain,
+                                const FirstChars& stops) {
   // The buffered lines are split 64 bytes at a time by one compare, each
   // line is written by a fixed copy, and most lines need no test at all.
   using bulk_copy::kColumns;
-  static_assert(LineReader::kReadableFromLine >= kColumns &&
-                    LineReader::kReadableAhead >= 64,
+  static_assert(LineReader::kReadableFromLine >= kColumns && LineReader::kReadableAhead >= 64,
                 "a line of the read buffer is written by a fixed copy");
   constexpr std::size_t kBlock = 64;
   // The most bytes that the lines ending in one block write: they hold at
   // most the block and, before it, the start of a line of 80 characters and
   // a CR; each line's LF becomes CR LF; the last fixed copy writes up to 80
   // bytes from its line's start.
-  constexpr std::size_t kBlockOutput =
-      kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
+  constexpr std::size_t kBlockOutput = kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
   LineReader& lines = input.lines();
   const std::string_view buffered = lines.buffered();
   const char* const first = buffered.data();
@@ -161,17 +156,17 @@ CHANGE_CASE_ALWAYS_INLINE inline std::int64_t copy_lines(
                 "the lines of a block are written into the output buffer");
   char* to = output.room_begin();  // where the next line goes
   char* piece_end = output.piece_end();
+  // The line feeds of the block from `at` on (`at` lies in the read buffer
+  // and its slack, so the loads are sound; the slack holds no line feed).
+  const auto feeds_at = [](const char* at) { return byte_mask64(at, '\n'); };
   if (first == end) return 0;
   const char* block = first;
-  // The line feeds of the block, those not yet reached (the block lies in
-  // the read buffer and its slack, so the loads are sound; the slack holds
-  // no line feed).
-  std::uint64_t feeds = Vectors::feeds(block);
+  std::uint64_t feeds = feeds_at(block);  // those not yet reached
   for (;;) {
     if (feeds == 0) {
       block += kBlock;
       if (block >= end) break;
-      feeds = Vectors::feeds(block);
+      feeds = feeds_at(block);
       if (to >= piece_end) {  // the writer passes the full piece on
         output.wrote_to(to);
         to = output.room_begin();
@@ -190,7 +185,7 @@ CHANGE_CASE_ALWAYS_INLINE inline std::int64_t copy_lines(
       assert(plain(line));  // `stops` holds what `plain` can fail at
     }
     taken.add(start, size);
-    Vectors::copy_columns(to, start);   // the bytes past the line are
+    std::memcpy(to, start, kColumns);   // the bytes past the line are
     std::memcpy(to + size, "\r\n", 2);  // written over later
     to += size + 2;
     start = feed + 1;
@@ -202,76 +197,6 @@ CHANGE_CASE_ALWAYS_INLINE inline std::int64_t copy_lines(
     record.set_length(bulk_copy::lay_over(taken, record.data(), kColumns));
   }
   return count;
-}
-
-/// copy_lines() with the plain vector steps.
-template <typename Plain>
-CHANGE_CASE_NOINLINE std::int64_t copy_lines_base(InputFile& input,
-                                                  OutputFile& output,
-                                                  Record& record, Plain& plain,
-                                                  const FirstChars& stops) {
-  return copy_lines<BaseVectors>(input, output, record, plain, stops);
-}
-
-#if defined(CHANGE_CASE_AVX2)
-/// The vector steps of the copy loop in AVX2: 32-byte compares and moves.
-struct Avx2Vectors {
-  __attribute__((target("avx2"))) static std::uint64_t feeds(const char* at) {
-    return byte_mask64_avx2(at, '\n');
-  }
-  __attribute__((target("avx2"))) static void copy_columns(char* to,
-                                                           const char* from) {
-    static_assert(kColumns == 80, "two 32-byte moves and a 16-byte one");
-    const __m256i low =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    const __m256i high =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
-    const __m128i tail =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 64));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 64), tail);
-  }
-};
-
-/// copy_lines() for a processor that runs AVX2.
-template <typename Plain>
-CHANGE_CASE_NOINLINE __attribute__((target("avx2"))) std::int64_t
-copy_lines_avx2(InputFile& input, OutputFile& output, Record& record,
-                Plain& plain, const FirstChars& stops) {
-  return copy_lines<Avx2Vectors>(input, output, record, plain, stops);
-}
-#endif
-
-}  // namespace bulk_copy
-
-/// The instruction sets that copy_plain_records() may use: the best that the
-/// processor runs, or the plain one (for tests of every path).
-enum class CopyVectors { best, base };
-
-/// Copies records from `input` to `output` unchanged, leaving `record` as
-/// reading each with READ_RECORD would, while the next one is a whole line
-/// in the read buffer of at most 80 characters for which `plain(columns)`
-/// holds. `columns` is the line itself when it has kPlainColumns characters
-/// or more; for a shorter one (a short data row, an empty line) it is
-/// columns 1 to kPlainColumns of the buffer after its read, which keep what
-/// earlier records left behind it, as the keyword tests see them. `stops`
-/// holds every first character of `columns` at which `plain` can fail: a
-/// line of kPlainColumns characters or more that starts with another one is
-/// copied without the test. Gives the count of records copied; the record
-/// that stopped the copy is left unread for READ_RECORD.
-template <typename Plain>
-std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
-                                Record& record, Plain plain,
-                                const FirstChars& stops,
-                                CopyVectors vectors = CopyVectors::best) {
-#if defined(CHANGE_CASE_AVX2)
-  if (vectors == CopyVectors::best && has_avx2()) {
-    return bulk_copy::copy_lines_avx2(input, output, record, plain, stops);
-  }
-#endif
-  static_cast<void>(vectors);
-  return bulk_copy::copy_lines_base(input, output, record, plain, stops);
 }
 
 }  // namespace exfor

@@ -664,20 +664,15 @@ TEST(CopyPlainRecords, MatchesReadingTheRecordsOneByOneOnRandomStreams) {
     const std::string text = random_stream(random);
     const std::size_t chunk = chunks[random() % 4];
     const std::size_t piece = pieces[random() % 4];
+    const std::string bulk = trace_of(
+        text, chunk, piece, [&](InputFile& in, OutputFile& out, Record& r) {
+          return copy_plain_records(in, out, r, plain, FirstChars("C"));
+        });
     const std::string one_by_one = trace_of(
         text, chunk, piece, [&](InputFile& in, OutputFile& out, Record& r) {
           return copy_one_by_one(in, out, r, plain);
         });
-    // Every instruction set that this processor runs.
-    for (const CopyVectors vectors : {CopyVectors::best, CopyVectors::base}) {
-      const std::string bulk = trace_of(
-          text, chunk, piece, [&](InputFile& in, OutputFile& out, Record& r) {
-            return copy_plain_records(in, out, r, plain, FirstChars("C"),
-                                      vectors);
-          });
-      ASSERT_EQ(bulk, one_by_one)
-          << (vectors == CopyVectors::best ? "best" : "base");
-    }
+    ASSERT_EQ(bulk, one_by_one);
   }
 }
 
