@@ -45,7 +45,9 @@ class FirstChars {
   constexpr explicit FirstChars(std::string_view chars) : flags_{} {
     for (const char c : chars) flags_[static_cast<unsigned char>(c)] = true;
   }
-  constexpr bool has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
+  constexpr bool has(char c) const {
+    return flags_[static_cast<unsigned char>(c)];
+  }
 
  private:
   bool flags_[256];
@@ -74,11 +76,13 @@ struct Taken {
 /// loading all of them in their order would: column c ends up with the
 /// latest line of c characters or more. Gives the length of the latest line
 /// of all, or -1 when there is none.
-inline std::int32_t lay_over(const Taken& taken, char* columns, std::size_t width) {
+inline std::int32_t lay_over(const Taken& taken, char* columns,
+                             std::size_t width) {
   // The lengths that occurred, from the longest down: the latest line of a
   // length or more changes only where a line is later than all longer ones,
   // and the columns between two such lengths come from one line.
-  std::uint64_t seen[2] = {~byte_mask64(taken.seen, 0), ~byte_mask64(taken.seen + 64, 0)};
+  std::uint64_t seen[2] = {~byte_mask64(taken.seen, 0),
+                           ~byte_mask64(taken.seen + 64, 0)};
   const char* from = nullptr;  // the latest line of `top` characters or more
   std::size_t top = 0;
   for (int word = 1; word >= 0; --word) {
@@ -104,7 +108,8 @@ inline std::int32_t lay_over(const Taken& taken, char* columns, std::size_t widt
 /// The tests of READ_RECORD and of `plain` for a line of the read buffer
 /// after the lines of `taken` were copied: true when the line is copied too.
 template <typename Plain>
-bool passes(std::string_view line, Plain& plain, const Record& record, const Taken& taken) {
+bool passes(std::string_view line, Plain& plain, const Record& record,
+            const Taken& taken) {
   if (line.size() > kColumns || LineReader::is_end_of_file_mark(line)) {
     return false;
   }
@@ -130,19 +135,22 @@ bool passes(std::string_view line, Plain& plain, const Record& record, const Tak
 /// copied without the test. Gives the count of records copied; the record
 /// that stopped the copy is left unread for READ_RECORD.
 template <typename Plain>
-std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& record, Plain plain,
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
+                                Record& record, Plain plain,
                                 const FirstChars& stops) {
   // The buffered lines are split 64 bytes at a time by one compare, each
   // line is written by a fixed copy, and most lines need no test at all.
   using bulk_copy::kColumns;
-  static_assert(LineReader::kReadableFromLine >= kColumns && LineReader::kReadableAhead >= 64,
+  static_assert(LineReader::kReadableFromLine >= kColumns &&
+                    LineReader::kReadableAhead >= 64,
                 "a line of the read buffer is written by a fixed copy");
   constexpr std::size_t kBlock = 64;
   // The most bytes that the lines ending in one block write: they hold at
   // most the block and, before it, the start of a line of 80 characters and
   // a CR; each line's LF becomes CR LF; the last fixed copy writes up to 80
   // bytes from its line's start.
-  constexpr std::size_t kBlockOutput = kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
+  constexpr std::size_t kBlockOutput =
+      kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
   LineReader& lines = input.lines();
   const std::string_view buffered = lines.buffered();
   const char* const first = buffered.data();
