@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "case_conversion/characters.h"
@@ -67,20 +68,46 @@ constexpr std::array<std::string_view, 15> kMassSymbols = {
     "N",  "P",  "As", "In", "Cm", "Bk", "Es", "Fm",
     "Md", "At", "Fr", "Ra", "Rf", "Db", "Sg"};
 
+/// kMassSymbols by the lower-case letters that spell them: entry k + 1 of
+/// the table is symbol k, 0 none.
+struct MassLookup {
+  std::array<std::uint8_t, 26> one{};                  // [letter - 'a']
+  std::array<std::array<std::uint8_t, 26>, 26> two{};  // [first][second]
+  bool distinct = true;
+};
+
+constexpr MassLookup make_mass_lookup() {
+  MassLookup lookup;
+  for (std::size_t k = 0; k < kMassSymbols.size(); ++k) {
+    const std::string_view symbol = kMassSymbols[k];
+    auto index = [](char ch) {
+      return static_cast<std::size_t>((ch >= 'A' && ch <= 'Z' ? ch + 32 : ch) -
+                                      'a');
+    };
+    std::uint8_t& entry = symbol.size() == 1
+                              ? lookup.one[index(symbol[0])]
+                              : lookup.two[index(symbol[0])][index(symbol[1])];
+    if (entry != 0) lookup.distinct = false;
+    entry = static_cast<std::uint8_t>(k + 1);
+  }
+  return lookup;
+}
+
+constexpr MassLookup kMass = make_mass_lookup();
+static_assert(kMass.distinct, "no two symbols are spelled alike");
+
 /// The symbol of kMassSymbols spelled, in any case, by the `width` columns
 /// from `c`; empty when there is none.
 std::string_view mass_symbol(const View& view, int c, int width) {
-  for (std::string_view symbol : kMassSymbols) {
-    if (static_cast<int>(symbol.size()) != width) continue;
-    bool same = true;
-    for (int i = 0; i < width && same; ++i) {
-      same =
-          lowered(view.at(c + i)) == lowered(static_cast<unsigned char>(
-                                         symbol[static_cast<std::size_t>(i)]));
-    }
-    if (same) return symbol;
+  const unsigned first = lowered(view.at(c)) - unsigned{'a'};
+  if (first >= 26) return {};
+  unsigned entry = kMass.one[first];
+  if (width == 2) {
+    const unsigned second = lowered(view.at(c + 1)) - unsigned{'a'};
+    if (second >= 26) return {};
+    entry = kMass.two[first][second];
   }
-  return {};
+  return entry != 0 ? kMassSymbols[entry - 1] : std::string_view{};
 }
 
 /// True when the symbol in columns `c` to `end` stands at a mass number of
@@ -96,13 +123,13 @@ bool at_mass_number(const View& view, int c, int end) {
 void mend_symbol(View& view, int c) {
   for (int width = 1; width <= 2; ++width) {
     const int end = c + width - 1;
-    // The mass number first: most words stand at none, and it is the
-    // cheaper test.
-    if (letter_like(view.at(end + 1)) || !at_mass_number(view, c, end)) {
+    // The symbol first: a look-up, and most words next to a dash spell
+    // none.
+    const std::string_view symbol = mass_symbol(view, c, width);
+    if (symbol.empty() || letter_like(view.at(end + 1)) ||
+        !at_mass_number(view, c, end)) {
       continue;
     }
-    const std::string_view symbol = mass_symbol(view, c, width);
-    if (symbol.empty()) continue;
     for (int i = 0; i < width; ++i) {
       view.put(c + i, symbol[static_cast<std::size_t>(i)]);
     }

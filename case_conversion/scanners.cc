@@ -23,14 +23,17 @@ int NUMB_BRAC(const Record& text, int last) {
   const int end =
       last >= 12 && last <= Record::kColumns ? last : Record::kColumns;
 #if defined(CHANGE_CASE_SSE2)
-  // The counts change only at brackets, so only the brackets of the buffer,
-  // found 16 columns at a time, are visited. Bit i of word w is column
-  // 64 * w + i + 1.
+  // No bracket in column 12: the counts are equal there.
+  if (text.column(12) != '(' && text.column(12) != ')') return 12;
+  // The counts change only at brackets, so only the brackets of columns 1
+  // to end, found 16 columns at a time, are visited. Bit i of word w is
+  // column 64 * w + i + 1.
   static_assert(Record::kColumns == 80, "five loads cover the buffer");
   const char* chars = text.all_columns().data();
   std::uint64_t opens[2] = {0, 0};
   std::uint64_t brackets[2] = {0, 0};
-  for (int i = 0; i < 5; ++i) {
+  const int loads = (end + 15) / 16;
+  for (int i = 0; i < loads; ++i) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 16 * i));
     const auto open = static_cast<std::uint64_t>(static_cast<unsigned>(
@@ -40,8 +43,6 @@ int NUMB_BRAC(const Record& text, int last) {
     opens[i / 4] |= open << (16 * (i % 4));
     brackets[i / 4] |= (open | close) << (16 * (i % 4));
   }
-  // No bracket in column 12: the counts are equal there.
-  if ((brackets[0] >> 11 & 1) == 0) return 12;
   // Columns 12 to end.
   brackets[0] &=
       (end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1) &

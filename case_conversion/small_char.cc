@@ -258,17 +258,18 @@ static_assert(covered(FORM_THREE) && covered(FORM_FOUR) && covered(FORM_FIVE) &&
               "the form filter lets every old form through");
 
 #if defined(CHANGE_CASE_SSE2)
-// Unsigned byte ranges by signed compares: the codes shifted by 128.
-inline __m128i in_range(__m128i shifted, int low, int high) {
-  return _mm_and_si128(
-      _mm_cmpgt_epi8(shifted, _mm_set1_epi8(static_cast<char>(low - 1 - 128))),
-      _mm_cmplt_epi8(shifted,
-                     _mm_set1_epi8(static_cast<char>(high + 1 - 128))));
+// Codes `low` to `high` by one signed compare: adding -128 - low moves the
+// range onto -128 up to -128 + high - low, and every other code above it.
+inline __m128i in_range(__m128i v, int low, int high) {
+  return _mm_cmplt_epi8(
+      _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - low))),
+      _mm_set1_epi8(static_cast<char>(-128 + high - low + 1)));
 }
 
+// The mask's 16 bits (the movemask gives no others).
 inline std::uint64_t bits(__m128i mask) {
   return static_cast<std::uint64_t>(
-      static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFFFU);
+      static_cast<unsigned>(_mm_movemask_epi8(mask)));
 }
 
 // The one pass over the columns: classifies the text as it came, adds 32
@@ -281,30 +282,26 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
   std::uint64_t words[5][2] = {};
   __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
   __m128i kept_capitals[kBlocks];
-  // Column 0 lowers nothing, and to + 1 - 128 would wrap for a range that
-  // ends before column 0.
-  const int past_column = to < from ? 0 : to + 1;
-  const __m128i first = _mm_set1_epi8(static_cast<char>(from - 1 - 128));
-  const __m128i past = _mm_set1_epi8(static_cast<char>(past_column - 128));
+  // The columns `from` to `to` (from >= 1), as in_range() finds codes:
+  // column - from - 128 is below -128 + count just for them.
+  const int count = to < from ? 0 : to - from + 1;
+  const __m128i in_columns = _mm_set1_epi8(static_cast<char>(-128 + count));
+  __m128i column = _mm_add_epi8(
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+      _mm_set1_epi8(static_cast<char>(-from - 128)));
   for (int b = 0; b < blocks; ++b) {
     auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
     const __m128i v = _mm_load_si128(at);
-    const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(-128));
-    const __m128i capital = in_range(shifted, 'A', 'Z');
-    const __m128i column = _mm_add_epi8(
-        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-        _mm_set1_epi8(static_cast<char>(16 * b - 128)));
+    const __m128i capital = in_range(v, 'A', 'Z');
     const __m128i lowered =
-        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(column, first),
-                                    _mm_cmplt_epi8(column, past)),
-                      capital);
+        _mm_and_si128(_mm_cmplt_epi8(column, in_columns), capital);
+    column = _mm_add_epi8(column, _mm_set1_epi8(16));
     lows[b] = _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
     kept_capitals[b] = _mm_andnot_si128(lowered, capital);
     _mm_store_si128(at, lows[b]);
     const int shift = 16 * (b % 4);
     const std::uint64_t found[5] = {
-        bits(capital), bits(in_range(shifted, 'a', 'z')),
-        bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8('A' - 1 - 128))),
+        bits(capital), bits(in_range(v, 'a', 'z')), bits(in_range(v, 'A', 255)),
         bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
         bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))};
     for (int k = 0; k < 5; ++k) words[k][b / 4] |= found[k] << shift;
@@ -318,22 +315,18 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
     const __m128i low = lows[b];
     const __m128i next =
         _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
-    const __m128i low_shifted = _mm_xor_si128(low, _mm_set1_epi8(-128));
-    const __m128i next_shifted = _mm_xor_si128(next, _mm_set1_epi8(-128));
     auto is = [](__m128i v, char ch) {
       return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
     };
     const __m128i next_w = is(next, 'w');
-    const __m128i plain_first =
-        _mm_or_si128(_mm_or_si128(in_range(low_shifted, 'b', 'c'),
-                                  in_range(low_shifted, 'f', 'g')),
-                     in_range(low_shifted, 'k', 'm'));
-    const __m128i plain_next = _mm_or_si128(
-        _mm_or_si128(in_range(next_shifted, 'e', 'i'), is(next, 's')),
-        _mm_or_si128(next_w, is(next, '.')));
-    const __m128i after_blank =
-        _mm_or_si128(in_range(next_shifted, 'A', 'Z'),
-                     _mm_or_si128(is(next, 'e'), is(next, 'g')));
+    const __m128i plain_first = _mm_or_si128(
+        _mm_or_si128(in_range(low, 'b', 'c'), in_range(low, 'f', 'g')),
+        in_range(low, 'k', 'm'));
+    const __m128i plain_next =
+        _mm_or_si128(_mm_or_si128(in_range(next, 'e', 'i'), is(next, 's')),
+                     _mm_or_si128(next_w, is(next, '.')));
+    const __m128i after_blank = _mm_or_si128(
+        in_range(next, 'A', 'Z'), _mm_or_si128(is(next, 'e'), is(next, 'g')));
     const __m128i singles = _mm_or_si128(
         _mm_or_si128(_mm_and_si128(is(low, 'n'),
                                    _mm_or_si128(is(next, 'a'), is(next, ','))),
@@ -545,37 +538,36 @@ constexpr PairStarts make_pair_starts() {
 constexpr PairStarts kPairStarts = make_pair_starts();
 static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 
-/// The start columns of the form steps, one set per step, kept up to date
-/// as replacements change the text: a column can start a form of a step
-/// only where its character and the next one begin an old form of it.
+/// The start columns of the form steps, kept up to date as replacements
+/// change the text: a column can start a form of a step only where its
+/// character and the next one begin an old form of it. One set holds the
+/// columns that start a form of any step, and each of them its steps.
 class FormStarts {
  public:
   /// `candidates` holds every column of `from` to `to` where
   /// may_start_form() holds on the text, and no other.
   FormStarts(const Text& text, Columns candidates, int from, int to)
       : text_(text), from_(from), to_(to) {
-    // Most candidates begin no old form: the ones that do are listed, with
-    // their steps, without a branch, and only those fill the sets.
-    std::uint16_t found[kTextSize];
-    int count = 0;
+    // Most candidates begin no old form: only the ones that do join the
+    // set, without a branch.
     const std::uint64_t words[2] = {candidates.low, candidates.high};
+    std::uint64_t starting[2] = {};
     for (int w = 0; w < 2; ++w) {
       for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
-        const int c = 64 * w + lowest_bit(rest);
-        const unsigned steps = steps_at(c);
-        found[count] = static_cast<std::uint16_t>(steps << 8 | unsigned(c));
-        count += steps != 0 ? 1 : 0;
+        const int bit = lowest_bit(rest);
+        const unsigned steps = steps_at(64 * w + bit);
+        steps_of_[64 * w + bit] = static_cast<std::uint8_t>(steps);
+        starting[w] |= std::uint64_t{steps != 0} << bit;
+        present_ |= steps;
       }
     }
-    for (int i = 0; i < count; ++i) {
-      const int c = found[i] & 0xFF;
-      for (unsigned steps = found[i] >> 8; steps != 0; steps &= steps - 1) {
-        steps_[lowest_bit(steps)].add(c);
-      }
-    }
+    any_ = {starting[0], starting[1]};
   }
 
   int to() const { return to_; }
+
+  /// False when no column starts a form of `step`.
+  bool some(unsigned step) const { return (present_ >> step & 1U) != 0; }
 
   /// The entries of `step`'s table whose first two characters stand at
   /// column `c`.
@@ -585,7 +577,12 @@ class FormStarts {
   }
 
   /// The first start column from `c` on for `step`, or past to().
-  int next(int c, unsigned step) const { return steps_[step].next(c); }
+  int next(int c, unsigned step) const {
+    for (c = any_.next(c); c < 128; c = any_.next(c + 1)) {
+      if ((steps_of_[c] >> step & 1U) != 0) return c;
+    }
+    return c;
+  }
 
   /// After columns `c` to `c` + width - 1 were rewritten: the start columns
   /// whose pairs they hold.
@@ -594,14 +591,13 @@ class FormStarts {
     const int high = c + width - 1 > to_ ? to_ : c + width - 1;
     for (int s = low; s <= high; ++s) {
       const unsigned steps = steps_at(s);
-      for (unsigned step = 0; step < kSteps; ++step) {
-        steps_[step].set(s, (steps >> step & 1U) != 0);
-      }
+      steps_of_[s] = static_cast<std::uint8_t>(steps);
+      any_.set(s, steps != 0);
+      present_ |= steps;
     }
   }
 
  private:
-  static constexpr unsigned kSteps = 4;
   unsigned steps_at(int c) const {
     return kPairStarts
         .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
@@ -610,7 +606,10 @@ class FormStarts {
   const Text& text_;
   int from_;
   int to_;
-  Columns steps_[kSteps];  // within from_ to to_
+  Columns any_;  // within from_ to to_
+  // The steps of every column of any_; the others are not read.
+  std::uint8_t steps_of_[kTextSize];
+  unsigned present_ = 0;  // every step that any column of any_ has, or more
 };
 
 // The forms, one table of width W each: at each start column the
@@ -621,6 +620,7 @@ template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
                    bool neighbour_tests, FormStarts& starts, unsigned step,
                    int from, int last) {
+  if (!starts.some(step)) return;
   for (int c = starts.next(from, step); c <= starts.to();
        c = starts.next(c + 1, step)) {
     for (std::uint32_t entries = starts.entries_at(c, step); entries != 0;) {

@@ -37,9 +37,8 @@ void convert_case(PassContext& pass, int first, int last, int text_end) {
 
 /// Writes the words that widening a year moved out of the record just
 /// written as the continuation record after it. They are not converted
-/// again, nor echoed: only records read are.
+/// again, nor echoed: only records read are. There must be some.
 void write_moved_words(PassContext& pass) {
-  if (pass.moved_words.empty()) return;
   std::string line(11, ' ');
   line += pass.moved_words;
   pass.moved_words.clear();
@@ -66,7 +65,7 @@ BlockEnd run_block(PassContext& pass, bool echo, Convert convert) {
     convert_text_columns(state.RECORD, convert);
     pass.keep_case = false;
     write_record(pass);
-    write_moved_words(pass);
+    if (!pass.moved_words.empty()) write_moved_words(pass);  // seldom
     if (READ_RECORD(pass.input, state.RECORD) == ReadOutcome::end_of_file) {
       return BlockEnd::end_of_input;
     }
@@ -136,10 +135,6 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   }
 #endif
   return 0;
-}
-
-void write_record(PassContext& pass) {
-  write_input_record(pass.state.book, pass.output, pass.state.RECORD);
 }
 
 namespace {

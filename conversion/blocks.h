@@ -47,8 +47,11 @@ BlockEnd run_generic_block(PassContext& pass);
 void run_endbib_step(PassContext& pass);
 
 /// Writes the record in the buffer, with the counts and sequence numbers
-/// that the records added to its subentry call for.
-void write_record(PassContext& pass);
+/// that the records added to its subentry call for. Inline: every record of
+/// a bibliographic section and many of a copied one pass through it.
+inline void write_record(PassContext& pass) {
+  write_input_record(pass.state.book, pass.output, pass.state.RECORD);
+}
 
 /// The column of the first `ch` in columns `from` to `to` of the buffer, or 0
 /// when there is none. Columns outside 1 to 80 are never read.

@@ -73,11 +73,6 @@ void tell_sequence_kept(const OutputBook& book, std::int64_t sequence) {
                      message);
 }
 
-/// True while the records written move on by the records added before them.
-bool sequences_move_on(const OutputBook& book) {
-  return book.in_subentry && book.added > 0;
-}
-
 std::string_view last_identification(const OutputBook& book) {
   return {book.last_identification.data(), book.last_identification_size};
 }
@@ -113,10 +108,6 @@ void start_subentry(OutputBook& book) {
 }
 
 void note_endbib(OutputBook& book) { book.endbib_next = true; }
-
-bool copied_records_need_change(const OutputBook& book) {
-  return book.bib_next || book.endbib_next || sequences_move_on(book);
-}
 
 bool is_dated_nosubent(std::string_view line) {
   return reads_at(line, 1, "NOSUBENT") && reads_at(line, 26, "  ") &&
@@ -239,7 +230,20 @@ void write_added_line(OutputBook& book, OutputFile& output,
 }
 
 std::int32_t next_subentry_number(OutputBook& book, const Record& replaced) {
-  const std::int64_t own = digits_at(replaced.text(), 20, 3);
+  // Read here as digits_at(text, 20, 3) reads them: the general loop costs
+  // more than the rest of a SUBENT record's cycle.
+  const std::string_view text = replaced.text();
+  std::int32_t own = -1;
+  if (text.size() >= 22) {
+    const auto digit = [&](std::size_t at) {
+      return static_cast<unsigned>(static_cast<unsigned char>(text[at])) -
+             unsigned{'0'};
+    };
+    const unsigned hundreds = digit(19), tens = digit(20), ones = digit(21);
+    if (hundreds <= 9 && tens <= 9 && ones <= 9) {
+      own = static_cast<std::int32_t>(hundreds * 100 + tens * 10 + ones);
+    }
+  }
   if (own > book.subentry_number) {
     book.subentry_number = static_cast<std::int32_t>(own);
   } else if (book.subentry_number < std::numeric_limits<std::int32_t>::max()) {

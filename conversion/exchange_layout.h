@@ -49,6 +49,11 @@ struct OutputBook {
   std::uint8_t bib_kept = 0;    // its count fields already told as kept
 };
 
+/// True while the records written move on by the records added before them.
+inline bool sequences_move_on(const OutputBook& book) {
+  return book.in_subentry && book.added > 0;
+}
+
 /// A SUBENT record starts a subentry: nothing is added in it yet.
 void start_subentry(OutputBook& book);
 /// The ENDBIB record in the buffer is the subentry's own: its count follows.
@@ -59,7 +64,9 @@ void note_endbib(OutputBook& book);
 /// the BIB or ENDBIB record next).
 /// A NOSUBENT record that write_input_record dates is changed whatever this
 /// says.
-bool copied_records_need_change(const OutputBook& book);
+inline bool copied_records_need_change(const OutputBook& book) {
+  return book.bib_next || book.endbib_next || sequences_move_on(book);
+}
 /// True for a NOSUBENT record whose six-digit date write_input_record
 /// widens.
 bool is_dated_nosubent(std::string_view line);

@@ -65,6 +65,11 @@ void copy_in_bulk(PassContext& pass) {
       copied_records_need_change(state.book)) {
     return;
   }
+  // After an ENDSUBENT record the next one is mostly SUBENT, which would stop
+  // the copy at once: its own cycle costs less than setting the copy up. (A
+  // record left to its cycle is written just as the copy would write it.)
+  const std::string_view next = pass.input.lines().buffered();
+  if (!next.empty() && next.front() == 'S') return;
   if (copy_plain_records(pass.input, pass.output, state.RECORD, copied_as_read,
                          kNotCopiedAsReadStarts) > 0) {
     note_copied(state.book, state.RECORD.text());

@@ -183,6 +183,14 @@ TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
       {"a dated NOSUBENT record gets its century",
        {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
        {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
+      // Records starting with "S" go through their own cycle, not the bulk
+      // copy; "SUB" over "XXXENT" reads SUBENT in the buffer.
+      {"records starting with S: copied, or SUBENT in the buffer",
+       {"S", " 2.0", "SAMPLE     1.0", "XXXENT 1.0", "SUB", "BIB", "ENDBIB",
+        "STILL", "ENDSUBENT", "SUBENT        12345003", "BIB"},
+       {"S", " 2.0", "SAMPLE     1.0", "XXXENT 1.0",
+        "SUBENT    C   12345003   20260703", "BIB", "ENDBIB", "STILL",
+        "ENDSUBENT", "SUBENT    C   12345004   20260703", "BIB", "ENDENTRY"}},
   };
   for (PassCase& c : cases) {
     c.input.insert(c.input.begin(), before.begin(), before.end());
