@@ -128,6 +128,8 @@ LineReader::Result LineReader::read_line(std::string_view& line,
       break;
     }
     end_ = count;
+    // The bytes that a search past them may load hold no line feed.
+    std::memset(buffer_.get() + end_, 0, kSlack);
   }
   // A carriage return counts as line end only right before a line feed; a
   // line cut at `cap` is too long anyway, so its last kept byte is no end.

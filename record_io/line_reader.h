@@ -69,8 +69,9 @@ class LineReader {
   /// from the next line on (empty once the stream has ended). The lines
   /// ended by a line feed among them are whole; the bytes after the last
   /// such feed are the start of a line that the next read completes. From
-  /// any place in them kReadableAhead bytes may be read (the bytes past them
-  /// are of no line). Valid until the next call of another member.
+  /// any place in them kReadableAhead bytes may be read; the bytes past them
+  /// are of no line and hold no line feed. Valid until the next call of
+  /// another member.
   std::string_view buffered() const {
     if (finished_) return {};
     return {buffer_.get() + begin_, end_ - begin_};

@@ -45,7 +45,9 @@ class FirstChars {
   constexpr explicit FirstChars(std::string_view chars) : flags_{} {
     for (const char c : chars) flags_[static_cast<unsigned char>(c)] = true;
   }
-  constexpr bool has(char c) const { return flags_[static_cast<unsigned char>(c)]; }
+  constexpr bool has(char c) const {
+    return flags_[static_cast<unsigned char>(c)];
+  }
 
  private:
   bool flags_[256];
@@ -55,39 +57,66 @@ namespace bulk_copy {
 
 inline constexpr auto kColumns = static_cast<std::size_t>(Record::kColumns);
 
-/// The start of the last line of each length from 0 to 80 that a copy took,
-/// nullptr for none; all in one read buffer, so later lines lie further on.
-using LastOfSize = const char * [kColumns + 1];
+/// The lines that a copy took, for rebuilding the record buffer at its end:
+/// the start of the latest line of each length from 0 to 80 that occurred
+/// (all in one read buffer, so later lines lie further on), and a flag for
+/// each length that occurred. Only the flags are cleared per copy, so a copy
+/// of few lines costs no walk over all lengths.
+struct Taken {
+  Taken() { std::memset(seen, 0, sizeof seen); }
+  void add(const char* line, std::size_t size) {
+    last[size] = line;
+    seen[size] = 1;
+  }
+  const char* last[kColumns + 1];
+  alignas(16) char seen[128];  // 128: read as two 64-byte masks
+};
 
-/// Lays the lines of `last` over columns 1 to `width` of `columns` as
+/// Lays the lines of `taken` over columns 1 to `width` of `columns` as
 /// loading all of them in their order would: column c ends up with the
 /// latest line of c characters or more. Gives the length of the latest line
 /// of all, or -1 when there is none.
-inline std::int32_t lay_over(const LastOfSize& last, char* columns, std::size_t width) {
-  const char* from = nullptr;
-  std::int32_t size = -1;
-  for (std::size_t c = kColumns + 1; c-- > 0;) {
-    const char* const line = last[c];
-    if (line != nullptr && (from == nullptr || line > from)) {
+inline std::int32_t lay_over(const Taken& taken, char* columns,
+                             std::size_t width) {
+  // The lengths that occurred, from the longest down: the latest line of a
+  // length or more changes only where a line is later than all longer ones,
+  // and the columns between two such lengths come from one line.
+  std::uint64_t seen[2] = {~byte_mask64(taken.seen, 0),
+                           ~byte_mask64(taken.seen + 64, 0)};
+  const char* from = nullptr;  // the latest line of `top` characters or more
+  std::size_t top = 0;
+  for (int word = 1; word >= 0; --word) {
+    for (std::uint64_t bits = seen[word]; bits != 0;) {
+      const int bit = highest_bit(bits);
+      bits ^= std::uint64_t{1} << bit;
+      const auto size = static_cast<std::size_t>(word * 64 + bit);
+      const char* const line = taken.last[size];
+      if (from != nullptr && line < from) continue;
+      if (from != nullptr && size < width) {
+        const std::size_t upto = top < width ? top : width;
+        std::memcpy(columns + size, from + size, upto - size);
+      }
       from = line;
-      size = static_cast<std::int32_t>(c);
+      top = size;
     }
-    if (c >= 1 && c <= width && from != nullptr) columns[c - 1] = from[c - 1];
   }
-  return size;
+  if (from == nullptr) return -1;
+  std::memcpy(columns, from, top < width ? top : width);
+  return static_cast<std::int32_t>(top);
 }
 
 /// The tests of READ_RECORD and of `plain` for a line of the read buffer
-/// after the lines of `last` were copied: true when the line is copied too.
+/// after the lines of `taken` were copied: true when the line is copied too.
 template <typename Plain>
-bool passes(std::string_view line, Plain& plain, const Record& record, const LastOfSize& last) {
+bool passes(std::string_view line, Plain& plain, const Record& record,
+            const Taken& taken) {
   if (line.size() > kColumns || LineReader::is_end_of_file_mark(line)) {
     return false;
   }
   if (line.size() >= kPlainColumns) return plain(line);
   char head[kPlainColumns];
   record.all_columns().copy(head, kPlainColumns);
-  lay_over(last, head, kPlainColumns);
+  lay_over(taken, head, kPlainColumns);
   line.copy(head, line.size());
   return plain(std::string_view(head, kPlainColumns));
 }
@@ -106,19 +135,22 @@ bool passes(std::string_view line, Plain& plain, const Record& record, const Las
 /// copied without the test. Gives the count of records copied; the record
 /// that stopped the copy is left unread for READ_RECORD.
 template <typename Plain>
-std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& record, Plain plain,
+std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
+                                Record& record, Plain plain,
                                 const FirstChars& stops) {
   // The buffered lines are split 64 bytes at a time by one compare, each
   // line is written by a fixed copy, and most lines need no test at all.
   using bulk_copy::kColumns;
-  static_assert(LineReader::kReadableFromLine >= kColumns && LineReader::kReadableAhead >= 64,
+  static_assert(LineReader::kReadableFromLine >= kColumns &&
+                    LineReader::kReadableAhead >= 64,
                 "a line of the read buffer is written by a fixed copy");
   constexpr std::size_t kBlock = 64;
   // The most bytes that the lines ending in one block write: they hold at
   // most the block and, before it, the start of a line of 80 characters and
   // a CR; each line's LF becomes CR LF; the last fixed copy writes up to 80
   // bytes from its line's start.
-  constexpr std::size_t kBlockOutput = kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
+  constexpr std::size_t kBlockOutput =
+      kBlock + kColumns + 1 + (kBlock + 1) + kColumns;
   LineReader& lines = input.lines();
   const std::string_view buffered = lines.buffered();
   const char* const first = buffered.data();
@@ -127,18 +159,14 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
   std::int64_t count = 0;
   // What the record buffer is rebuilt from at the end, while the lines are
   // still in the read buffer (nothing refills it meanwhile).
-  bulk_copy::LastOfSize last_of_size = {};
+  bulk_copy::Taken taken;
   static_assert(LineWriter::kDirectRoom >= kBlockOutput,
                 "the lines of a block are written into the output buffer");
   char* to = output.room_begin();  // where the next line goes
   char* piece_end = output.piece_end();
-  // The line feeds of the block from `at` on, the bytes past `end` left out
-  // (`at` lies in the read buffer and its slack, so the loads are sound).
-  const auto feeds_at = [end](const char* at) {
-    const std::uint64_t feeds = byte_mask64(at, '\n');
-    const auto left = static_cast<std::size_t>(end - at);
-    return left < kBlock ? feeds & ((std::uint64_t{1} << left) - 1) : feeds;
-  };
+  // The line feeds of the block from `at` on (`at` lies in the read buffer
+  // and its slack, so the loads are sound; the slack holds no line feed).
+  const auto feeds_at = [](const char* at) { return byte_mask64(at, '\n'); };
   if (first == end) return 0;
   const char* block = first;
   std::uint64_t feeds = feeds_at(block);  // those not yet reached
@@ -160,11 +188,11 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
     if (size != 0 && feed[-1] == '\r') --size;
     const std::string_view line(start, size);
     if (size - kPlainColumns > kColumns - kPlainColumns || stops.has(*start)) {
-      if (!bulk_copy::passes(line, plain, record, last_of_size)) break;
+      if (!bulk_copy::passes(line, plain, record, taken)) break;
     } else {
       assert(plain(line));  // `stops` holds what `plain` can fail at
     }
-    last_of_size[size] = start;
+    taken.add(start, size);
     std::memcpy(to, start, kColumns);   // the bytes past the line are
     std::memcpy(to + size, "\r\n", 2);  // written over later
     to += size + 2;
@@ -174,7 +202,7 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output, Record& re
   output.wrote_to(to);
   lines.take_buffered(static_cast<std::size_t>(start - first), count);
   if (count > 0) {
-    record.set_length(bulk_copy::lay_over(last_of_size, record.data(), kColumns));
+    record.set_length(bulk_copy::lay_over(taken, record.data(), kColumns));
   }
   return count;
 }
