@@ -148,14 +148,6 @@ struct Columns {
     const std::uint64_t bit = std::uint64_t{1} << (c & 63);
     word = (word & ~bit) | (bit & (std::uint64_t{0} - on));
   }
-  /// Adds column c, 0 <= c < 128, without a branch.
-  void add(int c) {
-    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    const std::uint64_t in_high =
-        std::uint64_t{0} - static_cast<unsigned>(c >> 6);
-    low |= bit & ~in_high;
-    high |= bit & in_high;
-  }
   /// The first column from `c` on in the set, or 128.
   int next(int c) const {
     if (c < 64) {
