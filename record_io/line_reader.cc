@@ -35,19 +35,10 @@ LineReader::LineReader(ByteSource& source, Mode mode)
 const char* LineReader::search_feed(std::size_t from) {
   if (from >= end_) return nullptr;
 #if defined(CHANGE_CASE_SSE2)
-  std::uint64_t feeds[2] = {byte_mask64(buffer_.get() + from, '\n'),
-                            byte_mask64(buffer_.get() + from + 64, '\n')};
+  // The slack past the bytes read holds no line feed: no mask needed.
+  const std::uint64_t feeds[2] = {byte_mask64(buffer_.get() + from, '\n'),
+                                  byte_mask64(buffer_.get() + from + 64, '\n')};
   const std::size_t read = end_ - from;
-  if (read < kWindow) {  // the bytes not read hold no line feed
-    if (read < 64) {
-      feeds[0] &= (std::uint64_t{1} << read) - 1;
-      feeds[1] = 0;
-    } else if (read > 64) {
-      feeds[1] &= (std::uint64_t{1} << (read - 64)) - 1;
-    } else {
-      feeds[1] = 0;
-    }
-  }
   window_ = from;
   feeds_[0] = feeds[0];
   feeds_[1] = feeds[1];
