@@ -29,18 +29,22 @@ bool LineWriter::append(const char* data, std::size_t size) {
   return true;
 }
 
-// Passes on the full pieces that direct writes left, keeping the rest.
+// Passes on the full pieces that direct writes left, keeping the rest; after
+// a failed piece the rest is dropped, as pass_on() drops what it held.
 bool LineWriter::pass_on_pieces() {
   std::size_t passed = 0;
-  bool written = true;
   while (pending_ - passed >= piece_) {
-    written = sink_.write(buffer_.get() + passed, piece_) && written;
+    if (!sink_.write(buffer_.get() + passed, piece_)) {
+      passed_on_ += pending_ - passed;
+      pending_ = 0;
+      return false;
+    }
     passed_on_ += piece_;
     passed += piece_;
   }
   pending_ -= passed;
   std::memmove(buffer_.get(), buffer_.get() + passed, pending_);
-  return written;
+  return true;
 }
 
 bool LineWriter::pass_on() {

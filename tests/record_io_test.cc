@@ -482,6 +482,18 @@ TEST(LineWriter, AFailedPieceIsReportedAndWhatWasHeldDropped) {
   EXPECT_EQ(sink.writes, (std::vector<std::string>{"abcdefgh", "\r\nijklmn"}));
 }
 
+TEST(LineWriter, AFailedPieceOfDirectWritesDropsTheRest) {
+  PieceSink sink(1);
+  LineWriter writer(sink, 8);
+  const std::string bytes = "0123456789abcdefghij";  // two pieces and a part
+  bytes.copy(writer.room_begin(), bytes.size());
+  EXPECT_FALSE(writer.wrote_to(writer.room_begin() + bytes.size()));
+  EXPECT_EQ(writer.position(), writer.passed_on());              // nothing held
+  EXPECT_EQ(sink.writes, std::vector<std::string>{"01234567"});  // no more
+  EXPECT_TRUE(writer.pass_on_all());
+  EXPECT_EQ(sink.writes.size(), 1u);
+}
+
 TEST(CopyPlainRecords, CopiesWhatTheCycleWouldOnlyCopyAndStopsBeforeTheRest) {
   struct Case {
     const char* name;
