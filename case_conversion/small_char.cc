@@ -140,9 +140,6 @@ struct Columns {
   /// Each column moved one down: column c of the result is column c+1.
   Columns previous_column() const { return {low >> 1 | high << 63, high >> 1}; }
   bool empty() const { return (low | high) == 0; }
-  bool has(int c) const {
-    return ((c < 64 ? low >> c : high >> (c - 64)) & 1) != 0;
-  }
   void set(int c, bool on) {
     std::uint64_t& word = c < 64 ? low : high;
     const std::uint64_t bit = std::uint64_t{1} << (c & 63);

@@ -160,10 +160,9 @@ void write_changed(OutputBook& book, OutputFile& output, const Record& read,
 }
 
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
-                     const FieldValues& values, const Record& replaced,
-                     std::int32_t subentry_number) {
+                     const FieldValues& values, const Record& replaced) {
   Record record;
-  lay_out_fields_into(record, kind, values, subentry_number);
+  lay_out_fields_into(record, kind, values);
   write_replacing(book, output, record, replaced);
 }
 

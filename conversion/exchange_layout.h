@@ -121,13 +121,11 @@ inline void write_input_record(OutputBook& book, OutputFile& output,
   note_copied(book, text);
 }
 
-/// Writes the new ENTRY or SUBENT record that replaces `replaced`, with the
-/// identification of `replaced` when it has one; `subentry_number` is that
-/// of a new SUBENT record.
+/// Writes the new ENTRY record that replaces `replaced`, with the
+/// identification of `replaced` when it has one.
 void write_replacing(OutputBook& book, OutputFile& output, NewRecord kind,
-                     const FieldValues& values, const Record& replaced,
-                     std::int32_t subentry_number = 0);
-/// The same for a new record already laid out.
+                     const FieldValues& values, const Record& replaced);
+/// The same for a new record already laid out (a SUBENT record).
 void write_replacing(OutputBook& book, OutputFile& output,
                      const Record& laid_out, const Record& replaced);
 

@@ -164,17 +164,16 @@ std::int64_t copy_plain_records(InputFile& input, OutputFile& output,
                 "the lines of a block are written into the output buffer");
   char* to = output.room_begin();  // where the next line goes
   char* piece_end = output.piece_end();
-  // The line feeds of the block from `at` on (`at` lies in the read buffer
-  // and its slack, so the loads are sound; the slack holds no line feed).
-  const auto feeds_at = [](const char* at) { return byte_mask64(at, '\n'); };
+  // The line feeds of a block: it lies in the read buffer and its slack, so
+  // the loads are sound, and the slack holds no line feed.
   if (first == end) return 0;
   const char* block = first;
-  std::uint64_t feeds = feeds_at(block);  // those not yet reached
+  std::uint64_t feeds = byte_mask64(block, '\n');  // those not yet reached
   for (;;) {
     if (feeds == 0) {
       block += kBlock;
       if (block >= end) break;
-      feeds = feeds_at(block);
+      feeds = byte_mask64(block, '\n');
       if (to >= piece_end) {  // the writer passes the full piece on
         output.wrote_to(to);
         to = output.room_begin();
