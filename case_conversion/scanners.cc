@@ -6,7 +6,6 @@
 #include "record_io/bits.h"
 
 namespace exfor {
-namespace {}  // namespace
 
 int NUMB_SYMB(const Record& text, int from, int to, char character) {
   int result = from + 1;
@@ -34,12 +33,8 @@ int NUMB_BRAC(const Record& text, int last) {
   std::uint64_t brackets[2] = {0, 0};
   const int loads = (end + 15) / 16;
   for (int i = 0; i < loads; ++i) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 16 * i));
-    const auto open = static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
-    const auto close = static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(')')))));
+    const std::uint64_t open = byte_mask16(chars + 16 * i, '(');
+    const std::uint64_t close = byte_mask16(chars + 16 * i, ')');
     opens[i / 4] |= open << (16 * (i % 4));
     brackets[i / 4] |= (open | close) << (16 * (i % 4));
   }

@@ -122,9 +122,7 @@ int first_column_of(const Record& record, char ch, int from, int to) {
   const char* chars = record.all_columns().data();
   for (int first = from; first <= to; first += 16) {
     const int at = std::min(first, kColumns - 15);
-    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 1)),
-        _mm_set1_epi8(ch))));
+    auto found = static_cast<unsigned>(byte_mask16(chars + at - 1, ch));
     found &= ~0u << (first - at);                      // seen before
     if (to - at < 15) found &= (2u << (to - at)) - 1;  // past `to`
     if (found != 0) return at + lowest_bit(found);

@@ -35,19 +35,22 @@ inline int highest_bit(std::uint64_t word) {
 #endif
 }
 
+#if defined(CHANGE_CASE_SSE2)
+/// The bytes at..at+15 equal to `byte`, one bit each (bit i for at[i]); all
+/// 16 bytes must be readable.
+inline std::uint64_t byte_mask16(const char* at, char byte) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                     _mm_set1_epi8(byte))));
+}
+#endif
+
 /// The bytes at..at+63 equal to `byte`, one bit each (bit i for at[i]); all
 /// 64 bytes must be readable.
 inline std::uint64_t byte_mask64(const char* at, char byte) {
 #if defined(CHANGE_CASE_SSE2)
-  const __m128i wanted = _mm_set1_epi8(byte);
   std::uint64_t mask = 0;
-  for (int i = 0; i < 64; i += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
-            << i;
-  }
+  for (int i = 0; i < 64; i += 16) mask |= byte_mask16(at + i, byte) << i;
   return mask;
 #else
   std::uint64_t mask = 0;
