@@ -29,8 +29,9 @@ void append_capped(std::string& to, const char* data, std::size_t size,
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, Mode mode)
-    // Zeroed, so that a search past the bytes read loads no unset memory.
-    : source_(source), buffer_(new char[kBufferSize + kSlack]()), mode_(mode) {}
+    // Not zeroed: nothing is loaded from the buffer before the first read,
+    // and every read zeroes the slack past its bytes.
+    : source_(source), buffer_(new char[kBufferSize + kSlack]), mode_(mode) {}
 
 const char* LineReader::search_feed(std::size_t from) {
   if (from >= end_) return nullptr;
