@@ -45,11 +45,13 @@ void note_endentry(PassState& state) {
 }
 
 /// True for a record of a copied section that its cycle would only write as
-/// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
-/// the subentry's counts) or a dated NOSUBENT record (its date is widened).
+/// read: not SUBENT (copy mode ends), ENDENTRY (noted) or a dated NOSUBENT
+/// record (its date is widened). An ENDSUBENT record is written as read too:
+/// the bulk copy runs only while the subentry has no record added, and none
+/// is added before the next SUBENT record starts a new subentry, so the end
+/// of this one changes nothing that follows.
 bool copied_as_read(std::string_view line) {
   return !reads_at(line, 1, "SUBENT") && !reads_at(line, 1, "ENDENT") &&
-         !reads_at(line, 1, "ENDSUB") &&
          !(line[0] == 'N' && is_dated_nosubent(line));
 }
 /// The first characters at which copied_as_read can fail: those of the
@@ -65,7 +67,7 @@ void copy_in_bulk(PassContext& pass) {
       copied_records_need_change(state.book)) {
     return;
   }
-  // After an ENDSUBENT record the next one is mostly SUBENT, which would stop
+  // After a copied section the next record is mostly SUBENT, which would stop
   // the copy at once: its own cycle costs less than setting the copy up. (A
   // record left to its cycle is written just as the copy would write it.)
   const std::string_view next = pass.input.lines().buffered();

@@ -154,6 +154,9 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
 // A later subentry adds no record, so its copied section goes out as read,
 // but for the records that still need their own cycle.
 TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
+  // Widened, its year pushes the last word past column 66.
+  const std::string kLongReference =
+      "REFERENCE  (J,PR,1,1,56) 1111 2222 3333 4444 5555 6666 7777 8888 9";
   const std::vector<std::string_view> before = {"SUBENT        12345001",
                                                 "BIB",
                                                 "ENDBIB",
@@ -180,6 +183,18 @@ TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
        {"Subent        12345003", "TITLE      KEPT",
         "SUBENT    C   12345003   20260703", "BIB", "TITLE      Lowered",
         "ENDBIB", "ENDENTRY"}},
+      // The section's ENDSUBENT record goes out with it as read; the next
+      // subentry counts the record that its widened year adds.
+      {"ENDSUBENT of a copied section, then a subentry that adds a record",
+       {" 1.0        2.0", "ENDSUBENT            4", "SUBENT        12345003",
+        "BIB                  1          1", kLongReference,
+        "ENDBIB               1", "ENDSUBENT            3"},
+       {" 1.0        2.0", "ENDSUBENT            4",
+        "SUBENT    C   12345003   20260703",
+        "BIB                  1          2",
+        "REFERENCE  (J,PR,1,1,1956) 1111 2222 3333 4444 5555 6666 7777 8888",
+        "           9", "ENDBIB               2", "ENDSUBENT            4",
+        "ENDENTRY"}},
       {"a dated NOSUBENT record gets its century",
        {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
        {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
