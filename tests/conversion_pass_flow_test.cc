@@ -343,6 +343,21 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
 }
 
+// A title record that ends before column 12 has no text to lower, yet the
+// title conversion still blanks the column after it, which the echo of the
+// next record shows.
+TEST(PassFlowTest, TitleRecordWithoutTextBlanksTheColumnAfterIt) {
+  const PassRun run = run_pass(
+      input_lines({"ENTRY            12345", "COMMENTARY1", "TITLE", "X"}));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines({kNewEntry, "COMMENTARY1", "TITLE", "X", "ENDENTRY"}),
+            run.output);
+  const std::string after_title = buffer_columns(
+      "TITLE ",
+      buffer_columns("COMMENTARY1", buffer_columns("ENTRY            12345")));
+  EXPECT_EQ(output_lines({buffer_columns("X", after_title)}), run.console);
+}
+
 // The records of a copied section pass through the buffer like any other:
 // what they leave behind shows in the echo of the next subentry. (The
 // second subentry adds no record, so its data go out as read.)
