@@ -68,9 +68,9 @@ void note_endentry(PassState& state) {
 /// True for a record of a copied section that its cycle would only write as
 /// read: not SUBENT (copy mode ends), ENDENTRY (noted) or a dated NOSUBENT
 /// record (its date is widened). An ENDSUBENT record is written as read too:
-/// the bulk copy runs only while the subentry has no record added, and none
-/// is added before the next SUBENT record starts a new subentry, so the end
-/// of this one changes nothing that follows.
+/// the bulk copy runs only while an open subentry has no record added, and
+/// none is added before the next SUBENT record opens a new one, so leaving
+/// this one open in the book changes nothing that follows.
 bool copied_as_read(std::string_view line) {
   return !reads_at(line, 1, "SUBENT") && !reads_at(line, 1, "ENDENT") &&
          !(line[0] == 'N' && is_dated_nosubent(line));
