@@ -27,6 +27,9 @@ constexpr int kColumns = Record::kColumns;
 /// is the case state.
 void convert_case(PassContext& pass, int first, int last, int text_end) {
   if (pass.keep_case) return;
+  // In author mode the engine only lowers, so a range without columns (the
+  // part of a one-letter initial behind its letter) leaves all as it is.
+  if (first > last && pass.state.AUTHOR_MODE) return;
   SMALL_CHAR(pass.state.RECORD, first, last, pass.state.CASE_STATE,
              pass.state.AUTHOR_MODE, text_end);
   if (pass.word_forms != nullptr && !pass.state.AUTHOR_MODE) {

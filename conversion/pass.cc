@@ -2,20 +2,43 @@
 // the end of the run.
 #include "conversion/pass.h"
 
+#include <cstdint>
+
 #include "conversion/blocks.h"
 #include "conversion/exchange_layout.h"
+#include "record_io/bits.h"
 #include "record_io/record_io.h"
 
 namespace exfor {
 namespace {
 
-/// True when `literal` stands anywhere in columns 1 to 11 of the buffer.
-bool in_keyword_field(const Record& record, std::string_view literal) {
-  const int width = static_cast<int>(literal.size());
-  for (int c = 1; c + width - 1 <= 11; ++c) {
-    if (record.columns_equal(c, literal)) return true;
+/// True when "REF" or "EXP-YEAR" stands anywhere in columns 1 to 11 of the
+/// buffer: a reference block.
+bool names_reference(const Record& record) {
+#if defined(CHANGE_CASE_SSE2)
+  // Most keywords hold neither, so one load of columns 1 to 16 and a few
+  // masks (bit i is column i + 1) rule both out without a test per column.
+  const char* chars = record.all_columns().data();
+  const std::uint64_t e = byte_mask16(chars, 'E');
+  // "REF" starts in columns 1 to 9, "EXP-YEAR" in columns 1 to 4.
+  if ((byte_mask16(chars, 'R') & e >> 1 & byte_mask16(chars, 'F') >> 2 &
+       0x1FF) != 0) {
+    return true;
+  }
+  for (std::uint64_t rest = e & byte_mask16(chars, 'X') >> 1 & 0xF; rest != 0;
+       rest &= rest - 1) {
+    if (record.columns_equal(lowest_bit(rest) + 1, "EXP-YEAR")) return true;
   }
   return false;
+#else
+  for (int c = 1; c <= 9; ++c) {
+    if (record.columns_equal(c, "REF")) return true;
+  }
+  for (int c = 1; c <= 4; ++c) {
+    if (record.columns_equal(c, "EXP-YEAR")) return true;
+  }
+  return false;
+#endif
 }
 
 /// Hands the record in the buffer to the first of the keyword tests that
@@ -28,9 +51,7 @@ BlockEnd dispatch(PassContext& pass) {
   if (state.AFTER_ENDBIB != 0) return BlockEnd::end_of_cycle;  // copied
   if (record.columns_equal(1, "TITLE")) return run_title_block(pass);
   if (record.columns_equal(1, "AUTHOR")) return run_author_block(pass);
-  if (in_keyword_field(record, "REF") || in_keyword_field(record, "EXP-YEAR")) {
-    return run_reference_block(pass);
-  }
+  if (names_reference(record)) return run_reference_block(pass);
   if (record.columns_equal(1, "HISTOR")) return run_history_block(pass);
   if (record.columns_equal(1, "DECAY-")) return run_decay_data_block(pass);
   if (record.columns_equal(1, "ENDBIB")) {
@@ -45,11 +66,13 @@ void note_endentry(PassState& state) {
 }
 
 /// True for a record of a copied section that its cycle would only write as
-/// read: not SUBENT (copy mode ends), ENDENTRY (noted), ENDSUBENT (it closes
-/// the subentry's counts) or a dated NOSUBENT record (its date is widened).
+/// read: not SUBENT (copy mode ends), ENDENTRY (noted) or a dated NOSUBENT
+/// record (its date is widened). An ENDSUBENT record is written as read too:
+/// the bulk copy runs only while an open subentry has no record added, and
+/// none is added before the next SUBENT record opens a new one, so leaving
+/// this one open in the book changes nothing that follows.
 bool copied_as_read(std::string_view line) {
   return !reads_at(line, 1, "SUBENT") && !reads_at(line, 1, "ENDENT") &&
-         !reads_at(line, 1, "ENDSUB") &&
          !(line[0] == 'N' && is_dated_nosubent(line));
 }
 /// The first characters at which copied_as_read can fail: those of the
@@ -65,7 +88,7 @@ void copy_in_bulk(PassContext& pass) {
       copied_records_need_change(state.book)) {
     return;
   }
-  // After an ENDSUBENT record the next one is mostly SUBENT, which would stop
+  // After a copied section the next record is mostly SUBENT, which would stop
   // the copy at once: its own cycle costs less than setting the copy up. (A
   // record left to its cycle is written just as the copy would write it.)
   const std::string_view next = pass.input.lines().buffered();

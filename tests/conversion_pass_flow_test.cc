@@ -83,6 +83,16 @@ TEST(PassFlowTest, KeywordTestsInTheirOrderAndExactCase) {
       {"REF in the free text is not",
        {"ENTRY", "COMMENT    REFERENCE WAS 56"},
        {kNewEntry, "COMMENT    Reference was 56", "ENDENTRY"}},
+      {"EXP-YEAR ending in column 11 is a reference keyword",
+       {"ENTRY", "XXXEXP-YEAR(J,56)"},
+       {kNewEntry, "XXXEXP-YEAR(J,1956)", "ENDENTRY"}},
+      {"EXP-YEAR reaching column 12 is not",
+       {"ENTRY", "XXXXEXP-YEAR(J,56)"},
+       {kNewEntry, "XXXXEXP-YEAr(j,56)", "ENDENTRY"}},
+      {"near misses are not: R E F apart, EXP-YEAX, EX-YEAR",
+       {"ENTRY", "RE F       (J,1,56)", "EXP-YEAX   (56)", "EX-YEAR    (56)"},
+       {kNewEntry, "RE F       (J,1,56)", "EXP-YEAX   (56)", "EX-YEAR    (56)",
+        "ENDENTRY"}},
       {"REL-REF and MONIT-REF are references",
        {"ENTRY", "REL-REF    (J,PR,1,1,56)", "MONIT-REF  (J,PR,2,2,57)"},
        {kNewEntry, "REL-REF    (J,PR,1,1,1956)", "MONIT-REF  (J,PR,2,2,1957)",
@@ -154,6 +164,9 @@ TEST(PassFlowTest, CopyModeFromEndbibToTheNextSubent) {
 // A later subentry adds no record, so its copied section goes out as read,
 // but for the records that still need their own cycle.
 TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
+  // Widened, its year pushes the last word past column 66.
+  const std::string kLongReference =
+      "REFERENCE  (J,PR,1,1,56) 1111 2222 3333 4444 5555 6666 7777 8888 9";
   const std::vector<std::string_view> before = {"SUBENT        12345001",
                                                 "BIB",
                                                 "ENDBIB",
@@ -180,6 +193,18 @@ TEST(PassFlowTest, CopiedSectionOfALaterSubentry) {
        {"Subent        12345003", "TITLE      KEPT",
         "SUBENT    C   12345003   20260703", "BIB", "TITLE      Lowered",
         "ENDBIB", "ENDENTRY"}},
+      // The section's ENDSUBENT record goes out with it as read; the next
+      // subentry counts the record that its widened year adds.
+      {"ENDSUBENT of a copied section, then a subentry that adds a record",
+       {" 1.0        2.0", "ENDSUBENT            4", "SUBENT        12345003",
+        "BIB                  1          1", kLongReference,
+        "ENDBIB               1", "ENDSUBENT            3"},
+       {" 1.0        2.0", "ENDSUBENT            4",
+        "SUBENT    C   12345003   20260703",
+        "BIB                  1          2",
+        "REFERENCE  (J,PR,1,1,1956) 1111 2222 3333 4444 5555 6666 7777 8888",
+        "           9", "ENDBIB               2", "ENDSUBENT            4",
+        "ENDENTRY"}},
       {"a dated NOSUBENT record gets its century",
        {"ENDSUBENT", "NOSUBENT      12345003     870101", "ENDENTRY"},
        {"ENDSUBENT", "NOSUBENT      12345003   19870101", "ENDENTRY"}},
@@ -316,6 +341,21 @@ TEST(PassFlowTest, EchoShowsLookAheadRecordsWithTheBufferBehindThem) {
   const std::string echo4 = buffer_columns("REFERENCE  (J,1,1956)", echo3);
   const std::string echo5 = buffer_columns("HISTORY    (770101)", echo4);
   EXPECT_EQ(output_lines({echo1, echo2, echo3, echo4, echo5}), run.console);
+}
+
+// A title record that ends before column 12 has no text to lower, yet the
+// title conversion still blanks the column after it, which the echo of the
+// next record shows.
+TEST(PassFlowTest, TitleRecordWithoutTextBlanksTheColumnAfterIt) {
+  const PassRun run = run_pass(
+      input_lines({"ENTRY            12345", "COMMENTARY1", "TITLE", "X"}));
+  ASSERT_FALSE(run.failure) << run.failure->what();
+  EXPECT_EQ(output_lines({kNewEntry, "COMMENTARY1", "TITLE", "X", "ENDENTRY"}),
+            run.output);
+  const std::string after_title = buffer_columns(
+      "TITLE ",
+      buffer_columns("COMMENTARY1", buffer_columns("ENTRY            12345")));
+  EXPECT_EQ(output_lines({buffer_columns("X", after_title)}), run.console);
 }
 
 // The records of a copied section pass through the buffer like any other:
