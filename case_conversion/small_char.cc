@@ -366,6 +366,10 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to) {
   auto is = [](__m128i v, char ch) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
   };
+  // Unrolled, every shift below is a constant and every word a register.
+#if defined(__GNUC__)
+#pragma GCC unroll 6
+#endif
   for (int b = 0; b < blocks; ++b) {
     auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
     const __m128i v = _mm_load_si128(at);
