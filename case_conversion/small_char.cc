@@ -177,6 +177,16 @@ class Columns {
     if (high() != 0) return 64 + highest_bit(high());
     return low() != 0 ? highest_bit(low()) : -1;
   }
+  /// `visit(c)` for each column c of the set, in order.
+  template <typename Visit>
+  void each(Visit visit) const {
+    for (std::uint64_t rest = low_; rest != 0; rest &= rest - 1) {
+      visit(lowest_bit(rest));
+    }
+    for (std::uint64_t rest = high_; rest != 0; rest &= rest - 1) {
+      visit(64 + lowest_bit(rest));
+    }
+  }
 
  private:
   constexpr Columns(std::uint64_t low, std::uint64_t high)
@@ -453,11 +463,9 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
     set_at = c;
   };
   if (at_start) keep_from(from);
-  for (int c = stops.next(0); c < 128; c = stops.next(c + 1)) keep_from(c);
+  stops.each(keep_from);
 
-  for (int c = kept.next(0); c < 128; c = kept.next(c + 1)) {
-    text[c] = static_cast<unsigned char>(text[c] - 32);
-  }
+  kept.each([&](int c) { text[c] = static_cast<unsigned char>(text[c] - 32); });
   // A state is cleared only where it was 1, so any other value the caller
   // passed stays when nothing set it.
   if (set_at >= 0) case_state = capitals.last() >= set_at ? 0 : 1;
@@ -469,9 +477,9 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
 // letter-like code one and makes no later column lower case, so the start
 // columns are found once.
 // Gives the columns raised.
-Columns raise_elements(Text& text, Columns starts, int to, int last) {
+Columns raise_elements(Text& text, Columns starts, int last) {
   Columns raised;
-  for (int c = starts.next(0); c <= to; c = starts.next(c + 1)) {
+  starts.each([&](int c) {
     bool changed = false;
     if (two_letter_symbol(text[c], text[c + 1]) &&
         (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
@@ -492,7 +500,7 @@ Columns raise_elements(Text& text, Columns starts, int to, int last) {
       text[c] = static_cast<unsigned char>(text[c] - 32);
     }
     raised.set(c, changed);
-  }
+  });
   return raised;
 }
 
@@ -635,7 +643,7 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
         raise_elements(columns,
                        ~kinds.letter.before() & kinds.letter & ~capitals &
                            short_words & step_range,
-                       to, last);
+                       last);
     Columns blank_after;
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
@@ -678,10 +686,10 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
         kinds.dash.before() | kinds.dash.ahead<1>() | kinds.dash.ahead<2>();
     Columns may_mend = words & dashes;
     const Columns others = words & ~dashes;
-    for (int c = others.next(0); c < 128; c = others.next(c + 1)) {
+    others.each([&](int c) {
       const unsigned char ch = columns[c];
       may_mend.set(c, ch == 'A' || ch == 'B' || ch == 'S');
-    }
+    });
     if (!may_mend.empty()) {
       const std::uint64_t starts[2] = {may_mend.low(), may_mend.high()};
       mend_capitals_at(text, first, last, text_end, starts);
