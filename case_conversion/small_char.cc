@@ -279,10 +279,11 @@ constexpr std::array<Columns, 4> form_starts(const FormKinds& k) {
                        (k.blank & letter1 & letter2 & k.blank.ahead<3>());
   // A capital before four letters ("Milli"), or two letters and a blank
   // after a letter and a rare character ("dwba ", "N,Np ") or after a blank
-  // and a letter (" And ").
-  const Columns five = (k.capital & letter1 & letter2 & letter3 & letter4) |
-                       (letter2 & letter3 & k.blank.ahead<4>() &
-                        ((k.letter & k.rare.ahead<1>()) | (k.blank & letter1)));
+  // and a capital (" And ").
+  const Columns five =
+      (k.capital & letter1 & letter2 & letter3 & letter4) |
+      (letter2 & letter3 & k.blank.ahead<4>() &
+       ((k.letter & k.rare.ahead<1>()) | (k.blank & k.capital.ahead<1>())));
   // Two words of two letters, each followed by a blank or a "." ("To Be ",
   // "Et al.").
   const Columns gap = k.blank | k.stop;
