@@ -345,6 +345,32 @@ static_assert(same_kinds(FORM_THREE) && same_kinds(FORM_FOUR) &&
                   same_kinds(FORM_FIVE) && same_kinds(FORM_SIX),
               "old and new forms have letters in the same columns");
 
+// A replacement changes no kind that the filters read but the capitals: the
+// filters hold where they held, but at its new capitals. The last step may
+// turn a "." into a blank, which its filter does not tell apart.
+template <std::size_t N>
+constexpr bool same_filter_kinds(const std::array<FormPair, N>& table,
+                                 bool last_step) {
+  auto kinds = [last_step](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    const bool gap = code == ' ' || code == '.';
+    return (code >= 'A' ? 1U : 0U) | (rare_in_forms(code) ? 2U : 0U) |
+           (code == ' ' && !last_step ? 4U : 0U) |
+           (code == '.' && !last_step ? 8U : 0U) | (gap ? 16U : 0U);
+  };
+  for (const FormPair& pair : table) {
+    for (std::size_t i = 0; i < pair.old_form.size(); ++i) {
+      if (kinds(pair.old_form[i]) != kinds(pair.new_form[i])) return false;
+    }
+  }
+  return true;
+}
+static_assert(same_filter_kinds(FORM_THREE, false) &&
+                  same_filter_kinds(FORM_FOUR, false) &&
+                  same_filter_kinds(FORM_FIVE, false) &&
+                  same_filter_kinds(FORM_SIX, true),
+              "a replacement changes only the capitals that the filters read");
+
 #if defined(CHANGE_CASE_SSE2)
 // Codes `low` to `high` by one signed compare: adding -128 - low moves the
 // range onto -128 up to -128 + high - low, and every other code above it.
@@ -561,21 +587,28 @@ struct FormStarts {
   std::array<Columns, 4> steps;  // within range
   Columns range;
 
-  /// After columns `c` to `c` + width - 1 were rewritten in `step`: the
-  /// columns whose forms would hold one of them, further on for the step
-  /// and from the widest form's width before for the later ones. Replacements
-  /// are rare: kept out of the loops over the start columns.
+  /// After columns `c` to `c` + width - 1 of `text` were rewritten in
+  /// `step`: only the filters of the four- and five-column forms read a
+  /// capital, at a form's start and, for five columns, the one after. So
+  /// the columns where a new capital stands there join those steps, if
+  /// later, or further on. Replacements are rare: kept out of the loops over
+  /// the start columns.
 #if defined(__GNUC__)
   __attribute__((noinline))
 #endif
   void
-  rewritten(unsigned step, int c, int width) {
-    steps[step] = steps[step] | (Columns::range(c + 1, c + width - 1) & range);
-    const Columns held =
-        Columns::range(c - kLongestForm + 1, c + width - 1) & range;
-    for (unsigned later = step + 1; later < steps.size(); ++later) {
-      steps[later] = steps[later] | held;
+  rewritten(const Text& text, unsigned step, int c, int width) {
+    Columns capitals;
+    for (int i = c; i < c + width; ++i) {
+      capitals.set(i, text[i] >= 'A' && text[i] <= 'Z');
     }
+    auto join = [&](unsigned target, Columns columns) {
+      if (step > target) return;
+      if (step == target) columns = columns & ~Columns::below(c + 1);
+      steps[target] = steps[target] | (columns & range);
+    };
+    join(kFour, capitals);
+    join(kFive, capitals | capitals.ahead<1>());
   }
 };
 
@@ -600,7 +633,7 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
         continue;
       }
       std::memcpy(&text[c], pair.new_form.data(), W);
-      starts.rewritten(step, c, W);
+      starts.rewritten(text, step, c, W);
       entries = entries_at(text, c, step) & ~((std::uint32_t{2} << k) - 1);
     }
   }
