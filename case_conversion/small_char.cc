@@ -2,8 +2,8 @@
 // and fixed words given their capitalisation back. The steps keep their
 // order and each sees the text as the ones before it left it; what makes
 // them cheap is that they look only at the few columns where they can
-// match, found by one pass over the text that classifies every column at
-// once (with SSE2 16 columns at a time).
+// match, found from one pass over the text that sorts every column into a
+// few kinds at once (with SSE2 16 columns at a time).
 #include "case_conversion/small_char.h"
 
 #include <array>
@@ -119,50 +119,80 @@ bool two_letter_symbol(unsigned char first, unsigned char second) {
 }
 
 /// A set of columns 0 to 127, one bit each.
-struct Columns {
-  std::uint64_t low = 0;   // columns 0 to 63
-  std::uint64_t high = 0;  // columns 64 to 127
+class Columns {
+ public:
+  constexpr Columns() = default;
+  static constexpr Columns of(std::uint64_t low, std::uint64_t high) {
+    return Columns(low, high);
+  }
 
   /// Columns `from` to `to`, none when from > to; 0 <= from, to < 128.
   static Columns range(int from, int to) {
-    Columns up_to = below(to + 1);
-    Columns before = below(from);
-    return {up_to.low & ~before.low, up_to.high & ~before.high};
+    return below(to + 1) & ~below(from);
   }
   static Columns below(int c) {  // columns 0 to c-1; none for c <= 0
     return kBelow[static_cast<std::size_t>(c < 0 ? 0 : c > 128 ? 128 : c)];
   }
-  Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
-  Columns operator|(Columns o) const { return {low | o.low, high | o.high}; }
-  Columns operator~() const { return {~low, ~high}; }
-  /// Each column moved one up: column c of the result is column c-1.
-  Columns next_column() const { return {low << 1, high << 1 | low >> 63}; }
-  /// Each column moved one down: column c of the result is column c+1.
-  Columns previous_column() const { return {low >> 1 | high << 63, high >> 1}; }
-  bool empty() const { return (low | high) == 0; }
-  void set(int c, bool on) {
-    std::uint64_t& word = c < 64 ? low : high;
+
+  constexpr std::uint64_t low() const { return low_; }
+  constexpr std::uint64_t high() const { return high_; }
+  constexpr Columns operator&(Columns o) const {
+    return Columns(low_ & o.low_, high_ & o.high_);
+  }
+  constexpr Columns operator|(Columns o) const {
+    return Columns(low_ | o.low_, high_ | o.high_);
+  }
+  constexpr Columns operator~() const { return Columns(~low_, ~high_); }
+  constexpr Columns before() const {
+    return Columns(low_ << 1, high_ << 1 | low_ >> 63);
+  }
+  template <int k>
+  constexpr Columns ahead() const {
+    static_assert(k >= 1 && k < 64, "a shift within a word");
+    return Columns(low_ >> k | high_ << (64 - k), high_ >> k);
+  }
+  constexpr bool empty() const { return (low_ | high_) == 0; }
+  constexpr bool has(int c) const {
+    return ((c < 64 ? low_ : high_) >> (c & 63) & 1) != 0;
+  }
+  constexpr void set(int c, bool on) {
+    std::uint64_t& word = c < 64 ? low_ : high_;
     const std::uint64_t bit = std::uint64_t{1} << (c & 63);
     word = (word & ~bit) | (bit & (std::uint64_t{0} - on));
   }
+
   /// The first column from `c` on in the set, or 128.
   int next(int c) const {
     if (c < 64) {
-      const std::uint64_t word = low & (~std::uint64_t{0} << c);
+      const std::uint64_t word = low() & (~std::uint64_t{0} << c);
       if (word != 0) return lowest_bit(word);
       c = 64;
     }
     if (c >= 128) return 128;
-    const std::uint64_t word = high & (~std::uint64_t{0} << (c - 64));
+    const std::uint64_t word = high() & (~std::uint64_t{0} << (c - 64));
     return word != 0 ? 64 + lowest_bit(word) : 128;
   }
   /// The last column in the set, or -1.
   int last() const {
-    if (high != 0) return 64 + highest_bit(high);
-    return low != 0 ? highest_bit(low) : -1;
+    if (high() != 0) return 64 + highest_bit(high());
+    return low() != 0 ? highest_bit(low()) : -1;
+  }
+  /// `visit(c)` for each column c of the set, in order.
+  template <typename Visit>
+  void each(Visit visit) const {
+    for (std::uint64_t rest = low_; rest != 0; rest &= rest - 1) {
+      visit(lowest_bit(rest));
+    }
+    for (std::uint64_t rest = high_; rest != 0; rest &= rest - 1) {
+      visit(64 + lowest_bit(rest));
+    }
   }
 
  private:
+  constexpr Columns(std::uint64_t low, std::uint64_t high)
+      : low_(low), high_(high) {}
+  std::uint64_t low_ = 0;   // columns 0 to 63
+  std::uint64_t high_ = 0;  // columns 64 to 127
   static const std::array<Columns, 129> kBelow;
 };
 
@@ -174,55 +204,128 @@ constexpr std::uint64_t ones(int n) {
 constexpr std::array<Columns, 129> make_below() {
   std::array<Columns, 129> below{};
   for (int c = 0; c <= 128; ++c) {
-    below[static_cast<std::size_t>(c)] = {ones(c < 64 ? c : 64),
-                                          ones(c < 64 ? 0 : c - 64)};
+    below[static_cast<std::size_t>(c)] =
+        Columns::of(ones(c < 64 ? c : 64), ones(c < 64 ? 0 : c - 64));
   }
   return below;
 }
 
 constexpr std::array<Columns, 129> Columns::kBelow = make_below();
 
-/// What the steps need to know of every column, found in one pass.
+/// The kinds of column that the steps tell apart, found in one pass.
 struct Kinds {
   Columns capital;  // "A" to "Z"
-  Columns small;    // "a" to "z"
   Columns letter;   // codes from "A" up, as the neighbour tests count them
   Columns stop;     // "."
   Columns dash;     // "-"
+  Columns blank;    // " "
+  Columns rare;     // "(", ",", "3", "w", "W": what some old forms hold
 };
 
-// A superset of the pairs that begin an old form, made of few character
-// ranges so that vector compares find them: capitals are rare once the text
-// is lowered (any pair that begins with one passes), and the lower-case
-// letters that begin a form in the tables are followed there only by a few
-// characters.
-constexpr bool in(unsigned char ch, char low, char high) {
-  return ch >= static_cast<unsigned char>(low) &&
-         ch <= static_cast<unsigned char>(high);
-}
-constexpr bool may_start_form(unsigned char ch, unsigned char next) {
-  if (in(ch, 'A', 'Z')) return true;
-  if (ch == ' ') return in(next, 'A', 'Z') || next == 'e' || next == 'g';
-  if (in(ch, 'b', 'c') || in(ch, 'f', 'g') || in(ch, 'k', 'm')) {
-    return in(next, 'e', 'i') || next == 's' || next == 'w' || next == '.';
-  }
-  return (ch == 'n' && (next == 'a' || next == ',')) ||
-         (ch == 't' && next == 'o') || (ch == 'e' && next == 't') ||
-         (ch == 'd' && next == 'w');
+constexpr bool rare_in_forms(unsigned char ch) {
+  return ch == '(' || ch == ',' || ch == '3' || ch == 'w' || ch == 'W';
 }
 
+/// The kinds of columns 0 to count-1 of `bytes`, one column at a time.
+constexpr Kinds kinds_of(const unsigned char* bytes, int count) {
+  Kinds kinds;
+  for (int c = 0; c < count; ++c) {
+    const unsigned char ch = bytes[c];
+    kinds.capital.set(c, ch >= 'A' && ch <= 'Z');
+    kinds.letter.set(c, ch >= 'A');
+    kinds.stop.set(c, ch == '.');
+    kinds.dash.set(c, ch == '-');
+    kinds.blank.set(c, ch == ' ');
+    kinds.rare.set(c, rare_in_forms(ch));
+  }
+  return kinds;
+}
+
+// The form tables, in the order of their steps.
+enum FormStep : unsigned { kThree = 0, kFour, kFive, kSix };
+
+/// What the form filters read of the text as the steps first see it (lowered,
+/// its capitals kept, its symbols raised, the blank after the range set):
+/// each set holds at least the columns of its kind.
+struct FormKinds {
+  Columns letter;
+  Columns other;  // the codes below "A"
+  Columns end;    // other, and the columns past last, where no after test is
+  Columns blank;
+  Columns stop;
+  Columns rare;
+  Columns capital;
+};
+
+/// For each form step, the columns where an old form of its table can stand
+/// (between non-letters, for the steps with neighbour tests). Made of "and"
+/// and "or" of the kinds only, so that more columns of a kind give no fewer
+/// columns here.
+constexpr std::array<Columns, 4> form_starts(const FormKinds& k) {
+  const Columns letter1 = k.letter.ahead<1>();
+  const Columns letter2 = k.letter.ahead<2>();
+  const Columns letter3 = k.letter.ahead<3>();
+  const Columns letter4 = k.letter.ahead<4>();
+  const Columns after_other = k.other.before();
+  // Three letters ("mev"), two and a "3" ("bf3"), or a blank, a letter and
+  // a "(" (" e(").
+  const Columns three = after_other & k.end.ahead<3>() & letter1 &
+                        ((k.letter & (k.letter | k.rare).ahead<2>()) |
+                         (k.blank & k.rare.ahead<2>()));
+  // Full stops second and fourth ("c.m."), a capital before three letters
+  // ("Gram"), or two letters between blanks (" gm ").
+  const Columns four = (k.stop.ahead<1>() & k.stop.ahead<3>()) |
+                       (k.capital & letter1 & letter2 & letter3) |
+                       (k.blank & letter1 & letter2 & k.blank.ahead<3>());
+  // A capital before four letters ("Milli"), or two letters and a blank
+  // after a letter and a rare character ("dwba ", "N,Np ") or after a blank
+  // and a capital (" And ").
+  const Columns five =
+      (k.capital & letter1 & letter2 & letter3 & letter4) |
+      (letter2 & letter3 & k.blank.ahead<4>() &
+       ((k.letter & k.rare.ahead<1>()) | (k.blank & k.capital.ahead<1>())));
+  // Two words of two letters, each followed by a blank or a "." ("To Be ",
+  // "Et al.").
+  const Columns gap = k.blank | k.stop;
+  const Columns six = after_other & k.letter & letter1 & gap.ahead<2>() &
+                      letter3 & letter4 & gap.ahead<5>() & k.end.ahead<6>();
+  return {three, four, five, six};
+}
+
+// Every old form passes its step's filter: standing between codes 0 (of no
+// kind but other) or, for the steps without neighbour tests, between
+// letters, its kinds found as the pass finds them. Since the filters only
+// "and" and "or" kinds, it passes in any text it can match in.
 template <std::size_t N>
-constexpr bool covered(const std::array<FormPair, N>& table) {
+constexpr bool passes_filter(const std::array<FormPair, N>& table,
+                             FormStep step, bool neighbour_tests) {
+  constexpr unsigned char kAround[] = {'\0', 'x'};
+  constexpr int kAt = 4;
   for (const FormPair& pair : table) {
-    if (!may_start_form(static_cast<unsigned char>(pair.old_form[0]),
-                        static_cast<unsigned char>(pair.old_form[1]))) {
-      return false;
+    for (unsigned char around : kAround) {
+      if (neighbour_tests && around != '\0') continue;
+      unsigned char text[16] = {};
+      for (unsigned char& ch : text) ch = around;
+      for (std::size_t i = 0; i < pair.old_form.size(); ++i) {
+        text[kAt + i] = static_cast<unsigned char>(pair.old_form[i]);
+      }
+      const Kinds kinds = kinds_of(text, 16);
+      const FormKinds form_kinds = {kinds.letter, ~kinds.letter, ~kinds.letter,
+                                    kinds.blank,  kinds.stop,    kinds.rare,
+                                    kinds.capital};
+      if (!form_starts(form_kinds)[step].has(kAt)) return false;
     }
   }
   return true;
 }
-// The mends find the words where they were before the steps: no form turns
-// a letter-like code into another kind of code.
+static_assert(passes_filter(FORM_THREE, kThree, true) &&
+                  passes_filter(FORM_FOUR, kFour, false) &&
+                  passes_filter(FORM_FIVE, kFive, false) &&
+                  passes_filter(FORM_SIX, kSix, true),
+              "the form filters let every old form through");
+
+// The filters find the forms' words where they were before the steps: no
+// form turns a letter-like code into another kind of code.
 template <std::size_t N>
 constexpr bool same_kinds(const std::array<FormPair, N>& table) {
   auto kind = [](char ch) {
@@ -242,9 +345,31 @@ static_assert(same_kinds(FORM_THREE) && same_kinds(FORM_FOUR) &&
                   same_kinds(FORM_FIVE) && same_kinds(FORM_SIX),
               "old and new forms have letters in the same columns");
 
-static_assert(covered(FORM_THREE) && covered(FORM_FOUR) && covered(FORM_FIVE) &&
-                  covered(FORM_SIX),
-              "the form filter lets every old form through");
+// A replacement changes no kind that the filters read but the capitals: the
+// filters hold where they held, but at its new capitals. The last step may
+// turn a "." into a blank, which its filter does not tell apart.
+template <std::size_t N>
+constexpr bool same_filter_kinds(const std::array<FormPair, N>& table,
+                                 bool last_step) {
+  auto kinds = [last_step](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    const bool gap = code == ' ' || code == '.';
+    return (code >= 'A' ? 1U : 0U) | (rare_in_forms(code) ? 2U : 0U) |
+           (code == ' ' && !last_step ? 4U : 0U) |
+           (code == '.' && !last_step ? 8U : 0U) | (gap ? 16U : 0U);
+  };
+  for (const FormPair& pair : table) {
+    for (std::size_t i = 0; i < pair.old_form.size(); ++i) {
+      if (kinds(pair.old_form[i]) != kinds(pair.new_form[i])) return false;
+    }
+  }
+  return true;
+}
+static_assert(same_filter_kinds(FORM_THREE, false) &&
+                  same_filter_kinds(FORM_FOUR, false) &&
+                  same_filter_kinds(FORM_FIVE, false) &&
+                  same_filter_kinds(FORM_SIX, true),
+              "a replacement changes only the capitals that the filters read");
 
 #if defined(CHANGE_CASE_SSE2)
 // Codes `low` to `high` by one signed compare: adding -128 - low moves the
@@ -261,16 +386,13 @@ inline std::uint64_t bits(__m128i mask) {
       static_cast<unsigned>(_mm_movemask_epi8(mask)));
 }
 
-// The one pass over the columns: classifies the text as it came, adds 32
-// to the capitals of columns `from` to `to`, and gives the columns where an
-// old form may start in the text so lowered. Only the `blocks` blocks of 16
-// columns from column 0 are read; the sets are empty past them.
+// The one pass over the columns: finds the kinds of the text as it came and
+// adds 32 to the capitals of columns `from` to `to`. Only the `blocks`
+// blocks of 16 columns from column 0 are read; the sets are empty past
+// them.
 template <int blocks>
-Kinds classify_and_lower_blocks(Text& text, int from, int to,
-                                bool find_candidates, Columns& candidates) {
-  std::uint64_t words[5][2] = {};
-  __m128i lows[kBlocks + 1];  // the lowered blocks, then zeros
-  __m128i kept_capitals[kBlocks];
+Kinds classify_and_lower_blocks(Text& text, int from, int to) {
+  std::uint64_t words[6][2] = {};
   // The columns `from` to `to` (from >= 1), as in_range() finds codes:
   // column - from - 128 is below -128 + count just for them.
   const int count = to < from ? 0 : to - from + 1;
@@ -278,6 +400,13 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
   __m128i column = _mm_add_epi8(
       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
       _mm_set1_epi8(static_cast<char>(-from - 128)));
+  auto is = [](__m128i v, char ch) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
+  };
+  // Unrolled, every shift below is a constant and every word a register.
+#if defined(__GNUC__)
+#pragma GCC unroll 6
+#endif
   for (int b = 0; b < blocks; ++b) {
     auto* at = reinterpret_cast<__m128i*>(text.bytes.data() + 16 * b);
     const __m128i v = _mm_load_si128(at);
@@ -285,129 +414,55 @@ Kinds classify_and_lower_blocks(Text& text, int from, int to,
     const __m128i lowered =
         _mm_and_si128(_mm_cmplt_epi8(column, in_columns), capital);
     column = _mm_add_epi8(column, _mm_set1_epi8(16));
-    lows[b] = _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32)));
-    kept_capitals[b] = _mm_andnot_si128(lowered, capital);
-    _mm_store_si128(at, lows[b]);
+    _mm_store_si128(at,
+                    _mm_add_epi8(v, _mm_and_si128(lowered, _mm_set1_epi8(32))));
+    const __m128i rare = _mm_or_si128(
+        _mm_or_si128(is(v, '('), is(v, ',')),
+        _mm_or_si128(is(v, '3'),
+                     is(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'w')));
     const int shift = 16 * (b % 4);
-    const std::uint64_t found[5] = {
-        bits(capital), bits(in_range(v, 'a', 'z')), bits(in_range(v, 'A', 255)),
-        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
-        bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))};
-    for (int k = 0; k < 5; ++k) words[k][b / 4] |= found[k] << shift;
+    const std::uint64_t found[6] = {
+        bits(capital),    bits(in_range(v, 'A', 255)),
+        bits(is(v, '.')), bits(is(v, '-')),
+        bits(is(v, ' ')), bits(rare)};
+    for (int k = 0; k < 6; ++k) words[k][b / 4] |= found[k] << shift;
   }
-  lows[blocks] = _mm_setzero_si128();
-
-  // may_start_form() on the lowered text; the column after the last block
-  // read is taken for code 0, which only the column past `to` sees.
-  std::uint64_t starts[2] = {};
-  for (int b = 0; b < (find_candidates ? blocks : 0); ++b) {
-    const __m128i low = lows[b];
-    const __m128i next =
-        _mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(lows[b + 1], 15));
-    auto is = [](__m128i v, char ch) {
-      return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
-    };
-    const __m128i next_w = is(next, 'w');
-    const __m128i plain_first = _mm_or_si128(
-        _mm_or_si128(in_range(low, 'b', 'c'), in_range(low, 'f', 'g')),
-        in_range(low, 'k', 'm'));
-    const __m128i plain_next =
-        _mm_or_si128(_mm_or_si128(in_range(next, 'e', 'i'), is(next, 's')),
-                     _mm_or_si128(next_w, is(next, '.')));
-    const __m128i after_blank = _mm_or_si128(
-        in_range(next, 'A', 'Z'), _mm_or_si128(is(next, 'e'), is(next, 'g')));
-    const __m128i singles = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(is(low, 'n'),
-                                   _mm_or_si128(is(next, 'a'), is(next, ','))),
-                     _mm_and_si128(is(low, 't'), is(next, 'o'))),
-        _mm_or_si128(_mm_and_si128(is(low, 'e'), is(next, 't')),
-                     _mm_and_si128(is(low, 'd'), next_w)));
-    const __m128i may_start =
-        _mm_or_si128(_mm_or_si128(kept_capitals[b], singles),
-                     _mm_or_si128(_mm_and_si128(plain_first, plain_next),
-                                  _mm_and_si128(is(low, ' '), after_blank)));
-    starts[b / 4] |= bits(may_start) << (16 * (b % 4));
-  }
-  candidates = {starts[0], starts[1]};
   Kinds kinds;
-  kinds.capital = {words[0][0], words[0][1]};
-  kinds.small = {words[1][0], words[1][1]};
-  kinds.letter = {words[2][0], words[2][1]};
-  kinds.stop = {words[3][0], words[3][1]};
-  kinds.dash = {words[4][0], words[4][1]};
+  kinds.capital = Columns::of(words[0][0], words[0][1]);
+  kinds.letter = Columns::of(words[1][0], words[1][1]);
+  kinds.stop = Columns::of(words[2][0], words[2][1]);
+  kinds.dash = Columns::of(words[3][0], words[3][1]);
+  kinds.blank = Columns::of(words[4][0], words[4][1]);
+  kinds.rare = Columns::of(words[5][0], words[5][1]);
   return kinds;
 }
 
-// A fixed count of blocks unrolls the loops; the count follows the
-// record's length.
-Kinds classify_and_lower(Text& text, int from, int to, int blocks,
-                         bool find_candidates, Columns& candidates) {
+// A fixed count of blocks unrolls the loop; the count follows the columns
+// that the steps read.
+Kinds classify_and_lower(Text& text, int from, int to, int blocks) {
   switch (blocks) {
     case 1:
-      return classify_and_lower_blocks<1>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<1>(text, from, to);
     case 2:
-      return classify_and_lower_blocks<2>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<2>(text, from, to);
     case 3:
-      return classify_and_lower_blocks<3>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<3>(text, from, to);
     case 4:
-      return classify_and_lower_blocks<4>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<4>(text, from, to);
     case 5:
-      return classify_and_lower_blocks<5>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<5>(text, from, to);
     default:
-      return classify_and_lower_blocks<6>(text, from, to, find_candidates,
-                                          candidates);
+      return classify_and_lower_blocks<6>(text, from, to);
   }
-}
-
-// The columns of the first `blocks` blocks that hold "A", "B" or "S".
-Columns mend_letters(const Text& text, int blocks) {
-  std::uint64_t found[2] = {};
-  for (int b = 0; b < blocks; ++b) {
-    const __m128i v = _mm_load_si128(
-        reinterpret_cast<const __m128i*>(text.bytes.data() + 16 * b));
-    const __m128i letters =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('A')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('B'))),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
-    found[b / 4] |= bits(letters) << (16 * (b % 4));
-  }
-  return {found[0], found[1]};
 }
 #else
-Kinds classify_and_lower(Text& text, int from, int to, int blocks,
-                         bool find_candidates, Columns& candidates) {
-  Kinds kinds;
-  const int end = 16 * blocks;
-  for (int c = 0; c < end; ++c) {
-    const unsigned char ch = text[c];
-    kinds.capital.set(c, ch >= 'A' && ch <= 'Z');
-    kinds.small.set(c, ch >= 'a' && ch <= 'z');
-    kinds.letter.set(c, ch >= 'A');
-    kinds.stop.set(c, ch == '.');
-    kinds.dash.set(c, ch == '-');
-  }
+Kinds classify_and_lower(Text& text, int from, int to, int blocks) {
+  const Kinds kinds = kinds_of(text.bytes.data(), 16 * blocks);
   for (int c = from; c <= to; ++c) {
     if (text[c] >= 'A' && text[c] <= 'Z')
       text[c] = static_cast<unsigned char>(text[c] + 32);
   }
-  candidates = {};
-  for (int c = 0; find_candidates && c < end && c + 1 < kTextSize; ++c) {
-    candidates.set(c, may_start_form(text[c], text[c + 1]));
-  }
   return kinds;
-}
-
-Columns mend_letters(const Text& text, int blocks) {
-  Columns found;
-  for (int c = 0; c < 16 * blocks; ++c) {
-    found.set(c, text[c] == 'A' || text[c] == 'B' || text[c] == 'S');
-  }
-  return found;
 }
 #endif
 
@@ -423,7 +478,7 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
   const int to = last > kColumns ? kColumns : last;
   const Columns range = Columns::range(from, to);
   const Columns capitals = kinds.capital & range;
-  const Columns stops = kinds.stop & kinds.letter.next_column() & range;
+  const Columns stops = kinds.stop & kinds.letter.before() & range;
   // The keyword record's rule holds even for a range outside the columns.
   const bool at_start = case_state == 1 || (first <= last && keyword_record);
 
@@ -435,11 +490,9 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
     set_at = c;
   };
   if (at_start) keep_from(from);
-  for (int c = stops.next(0); c < 128; c = stops.next(c + 1)) keep_from(c);
+  stops.each(keep_from);
 
-  for (int c = kept.next(0); c < 128; c = kept.next(c + 1)) {
-    text[c] = static_cast<unsigned char>(text[c] - 32);
-  }
+  kept.each([&](int c) { text[c] = static_cast<unsigned char>(text[c] - 32); });
   // A state is cleared only where it was 1, so any other value the caller
   // passed stays when nothing set it.
   if (set_at >= 0) case_state = capitals.last() >= set_at ? 0 : 1;
@@ -451,9 +504,9 @@ Columns lower(Text& text, const Kinds& kinds, int first, int last,
 // letter-like code one and makes no later column lower case, so the start
 // columns are found once.
 // Gives the columns raised.
-Columns raise_elements(Text& text, Columns starts, int to, int last) {
+Columns raise_elements(Text& text, Columns starts, int last) {
   Columns raised;
-  for (int c = starts.next(0); c <= to; c = starts.next(c + 1)) {
+  starts.each([&](int c) {
     bool changed = false;
     if (two_letter_symbol(text[c], text[c + 1]) &&
         (c + 2 > last || !code_from_capital_a_up(text[c + 2]))) {
@@ -474,20 +527,16 @@ Columns raise_elements(Text& text, Columns starts, int to, int last) {
       text[c] = static_cast<unsigned char>(text[c] - 32);
     }
     raised.set(c, changed);
-  }
+  });
   return raised;
 }
 
-// The form tables, in the order of their steps; bit k of a start mask
-// stands for step k.
-enum FormStep : unsigned { kThree = 0, kFour, kFive, kSix };
-
-/// For every pair of characters, the form steps with an old form that
-/// begins with it. The characters that begin or follow the start of an old
-/// form get a class of their own, all others class 0, which begins none.
+/// For every pair of characters and form step, the entries of the step's
+/// table whose old form begins with the pair. The characters that begin or
+/// follow the start of an old form get a class of their own, all others
+/// class 0, which begins none.
 struct PairStarts {
   std::array<std::uint8_t, 256> kind{};
-  std::array<std::array<std::uint8_t, 64>, 64> steps{};  // [kind][kind]
   // Bit k: entry k of the step's table has this first (second) character;
   // both bits set, the entry begins with the pair.
   std::array<std::array<std::uint32_t, 64>, 4> first{};   // [step][kind]
@@ -509,7 +558,6 @@ constexpr void add_pairs(PairStarts& starts,
       }
       both[i] = starts.kind[ch];
     }
-    starts.steps[both[0]][both[1]] |= static_cast<std::uint8_t>(1U << step);
     starts.first[step][both[0]] |= std::uint32_t{1} << k;
     starts.second[step][both[1]] |= std::uint32_t{1} << k;
   }
@@ -527,92 +575,54 @@ constexpr PairStarts make_pair_starts() {
 constexpr PairStarts kPairStarts = make_pair_starts();
 static_assert(kPairStarts.kinds <= 64, "the classes fit the table");
 
-/// The start columns of the form steps, kept up to date as replacements
-/// change the text: a column can start a form of a step only where its
-/// character and the next one begin an old form of it. One set holds the
-/// columns that start a form of any step, and each of them its steps.
-class FormStarts {
- public:
-  /// `candidates` holds every column of `from` to `to` where
-  /// may_start_form() holds on the text, and no other.
-  FormStarts(const Text& text, Columns candidates, int from, int to)
-      : text_(text), from_(from), to_(to) {
-    // Most candidates begin no old form: only the ones that do join the
-    // set, without a branch.
-    const std::uint64_t words[2] = {candidates.low, candidates.high};
-    std::uint64_t starting[2] = {};
-    for (int w = 0; w < 2; ++w) {
-      for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
-        const int bit = lowest_bit(rest);
-        const unsigned steps = steps_at(64 * w + bit);
-        steps_of_[64 * w + bit] = static_cast<std::uint8_t>(steps);
-        starting[w] |= std::uint64_t{steps != 0} << bit;
-        present_ |= steps;
-      }
+/// The entries of `step`'s table whose first two characters stand at
+/// column `c`.
+std::uint32_t entries_at(const Text& text, int c, unsigned step) {
+  return kPairStarts.first[step][kPairStarts.kind[text[c]]] &
+         kPairStarts.second[step][kPairStarts.kind[text[c + 1]]];
+}
+
+/// The start columns of the form steps, as a replacement changes them.
+struct FormStarts {
+  std::array<Columns, 4> steps;  // within range
+  Columns range;
+
+  /// After columns `c` to `c` + width - 1 of `text` were rewritten in
+  /// `step`: only the filters of the four- and five-column forms read a
+  /// capital, at a form's start and, for five columns, the one after. So
+  /// the columns where a new capital stands there join those steps, if
+  /// later, or further on. Replacements are rare: kept out of the loops over
+  /// the start columns.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void
+  rewritten(const Text& text, unsigned step, int c, int width) {
+    Columns capitals;
+    for (int i = c; i < c + width; ++i) {
+      capitals.set(i, text[i] >= 'A' && text[i] <= 'Z');
     }
-    any_ = {starting[0], starting[1]};
+    auto join = [&](unsigned target, Columns columns) {
+      if (step > target) return;
+      if (step == target) columns = columns & ~Columns::below(c + 1);
+      steps[target] = steps[target] | (columns & range);
+    };
+    join(kFour, capitals);
+    join(kFive, capitals | capitals.ahead<1>());
   }
-
-  int to() const { return to_; }
-
-  /// False when no column starts a form of `step`.
-  bool some(unsigned step) const { return (present_ >> step & 1U) != 0; }
-
-  /// The entries of `step`'s table whose first two characters stand at
-  /// column `c`.
-  std::uint32_t entries_at(int c, unsigned step) const {
-    return kPairStarts.first[step][kPairStarts.kind[text_[c]]] &
-           kPairStarts.second[step][kPairStarts.kind[text_[c + 1]]];
-  }
-
-  /// The first start column from `c` on for `step`, or past to().
-  int next(int c, unsigned step) const {
-    for (c = any_.next(c); c < 128; c = any_.next(c + 1)) {
-      if ((steps_of_[c] >> step & 1U) != 0) return c;
-    }
-    return c;
-  }
-
-  /// After columns `c` to `c` + width - 1 were rewritten: the start columns
-  /// whose pairs they hold.
-  void rewritten(int c, int width) {
-    const int low = c - 1 < from_ ? from_ : c - 1;
-    const int high = c + width - 1 > to_ ? to_ : c + width - 1;
-    for (int s = low; s <= high; ++s) {
-      const unsigned steps = steps_at(s);
-      steps_of_[s] = static_cast<std::uint8_t>(steps);
-      any_.set(s, steps != 0);
-      present_ |= steps;
-    }
-  }
-
- private:
-  unsigned steps_at(int c) const {
-    return kPairStarts
-        .steps[kPairStarts.kind[text_[c]]][kPairStarts.kind[text_[c + 1]]];
-  }
-
-  const Text& text_;
-  int from_;
-  int to_;
-  Columns any_;  // within from_ to to_
-  // The steps of every column of any_; the others are not read.
-  std::uint8_t steps_of_[kTextSize];
-  unsigned present_ = 0;  // every step that any column of any_ has, or more
 };
 
-// The forms, one table of width W each: at each start column the
-// entries in index order, each on the text as the ones before it left it.
-// Only the entries that begin with the column's pair can match; after a
+// The forms, one table of width W each: at each start column of the step
+// the entries in index order, each on the text as the ones before it left
+// it. Only the entries that begin with the column's pair can match; after a
 // replacement, the later ones that begin with the new pair.
 template <int W, std::size_t N>
 void replace_forms(Text& text, const std::array<FormPair, N>& table,
                    bool neighbour_tests, FormStarts& starts, unsigned step,
-                   int from, int last) {
-  if (!starts.some(step)) return;
-  for (int c = starts.next(from, step); c <= starts.to();
-       c = starts.next(c + 1, step)) {
-    for (std::uint32_t entries = starts.entries_at(c, step); entries != 0;) {
+                   int last) {
+  const Columns& own = starts.steps[step];
+  for (int c = own.next(0); c < 128; c = own.next(c + 1)) {
+    for (std::uint32_t entries = entries_at(text, c, step); entries != 0;) {
       const int k = lowest_bit(entries);
       entries &= entries - 1;
       const FormPair& pair = table[static_cast<std::size_t>(k)];
@@ -623,8 +633,8 @@ void replace_forms(Text& text, const std::array<FormPair, N>& table,
         continue;
       }
       std::memcpy(&text[c], pair.new_form.data(), W);
-      starts.rewritten(c, W);
-      entries = starts.entries_at(c, step) & ~((std::uint32_t{2} << k) - 1);
+      starts.rewritten(text, step, c, W);
+      entries = entries_at(text, c, step) & ~((std::uint32_t{2} << k) - 1);
     }
   }
 }
@@ -638,12 +648,15 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
 
   const bool keyword_record =
       text.column(1) != ' ' && !text.columns_equal(1, "AUTHOR");
-  // The blocks up to the column after last: no step reads further.
   const int to = last > kColumns ? kColumns : last;
-  const int blocks = to < 0 ? 1 : (to + 1) / 16 + 1;
-  Columns candidates;
-  const Kinds kinds = classify_and_lower(columns, first < 1 ? 1 : first, to,
-                                         blocks, !author_mode, candidates);
+  // The blocks up to the last column a step reads: the widest form from
+  // `to` on, or `to` when only lowering.
+  const int reach = author_mode ? to : to + kLongestForm - 1;
+  const int blocks = reach < 0           ? 1
+                     : reach >= kColumns ? kBlocks
+                                         : reach / 16 + 1;
+  const Kinds kinds =
+      classify_and_lower(columns, first < 1 ? 1 : first, to, blocks);
   const Columns kept =
       lower(columns, kinds, first, last, case_state, keyword_record);
 
@@ -655,62 +668,64 @@ void SMALL_CHAR(Record& text, int first, int last, std::int32_t& case_state,
     const Columns step_range = Columns::range(from, to);
     const Columns lowered =
         kinds.capital & Columns::range(first < 1 ? 1 : first, to) & ~kept;
+    const Columns capitals = kinds.capital & ~lowered;
     // A symbol ends before a non-letter or past last: only words of one or
     // two letters can be one.
     const Columns ends = ~kinds.letter | ~Columns::below(last + 1);
-    const Columns short_words =
-        ends.previous_column() | ends.previous_column().previous_column();
+    const Columns short_words = ends.ahead<1>() | ends.ahead<2>();
     const Columns raised =
         raise_elements(columns,
-                       ~kinds.letter.next_column() & (kinds.small | lowered) &
+                       ~kinds.letter.before() & kinds.letter & ~capitals &
                            short_words & step_range,
-                       to, last);
+                       last);
+    Columns blank_after;
     if (last + 1 >= 1 && last + 1 <= text_end && last + 1 <= kColumns) {
       columns[last + 1] = ' ';
+      blank_after.set(last + 1, true);
     }
-    // The pass found the columns where a form can start in the lowered
-    // text; the columns whose pair the kept capitals, the raises (the "eV"
-    // of one reaches the next column) and the blank changed are added. Each
-    // step tries its table there only, and a replacement updates the
-    // columns it wrote.
-    candidates = (candidates | kept | kept.previous_column() | raised |
-                  raised.previous_column() | raised.next_column()) &
-                 step_range;
-    if (to >= from && may_start_form(columns[to], columns[to + 1])) {
-      candidates.set(to, true);
-    }
-    // No candidate, no start: only a replacement adds one.
-    if (!candidates.empty()) {
-      FormStarts starts(columns, candidates, from, to);
-      replace_forms<3>(columns, FORM_THREE, true, starts, kThree, from, last);
-      replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, from, last);
-      replace_forms<5>(columns, FORM_FIVE, false, starts, kFive, from, last);
-      replace_forms<6>(columns, FORM_SIX, true, starts, kSix, from, last);
-    }
+    // The steps see the text lowered, with its kept capitals and raised
+    // symbols (the "eV" of one has its capital in the next column) and the
+    // blank after the range; each tries its table only where the filter
+    // lets a form through.
+    const FormKinds form_kinds = {kinds.letter,
+                                  ~kinds.letter | blank_after,
+                                  ends,
+                                  kinds.blank | blank_after,
+                                  kinds.stop,
+                                  kinds.rare,
+                                  capitals | raised | raised.before()};
+    FormStarts starts = {form_starts(form_kinds), step_range};
+    for (Columns& step : starts.steps) step = step & step_range;
+    replace_forms<3>(columns, FORM_THREE, true, starts, kThree, last);
+    replace_forms<4>(columns, FORM_FOUR, false, starts, kFour, last);
+    replace_forms<5>(columns, FORM_FIVE, false, starts, kFive, last);
+    replace_forms<6>(columns, FORM_SIX, true, starts, kSix, last);
   }
 
   store(columns, text.data());
   if (!author_mode) {
     // The mends begin at the first letter of a word. No step turns a letter
-    // into a non-letter or back, nor a letter of "A" to "Z" or "a" to "z"
-    // into another code, so the words are where they were before lowering.
-    // A mend begins only at a word of one or two letters, the columns past
-    // its end counting as non-letters.
+    // into a non-letter or back, so the words are where they were before
+    // lowering. A mend begins only at a word of one or two letters, the
+    // columns past its end counting as non-letters.
     const int end = last < text_end ? last : text_end;
-    const Columns letters = kinds.letter & Columns::range(1, end);
-    const Columns long_words =
-        letters.previous_column() & letters.previous_column().previous_column();
-    const Columns words = ~kinds.letter.next_column() &
-                          (kinds.capital | kinds.small) & ~long_words;
+    const Columns letters =
+        kinds.letter & Columns::range(first < 1 ? 1 : first, end);
+    const Columns long_words = letters.ahead<1>() & letters.ahead<2>();
+    const Columns words = ~kinds.letter.before() & letters & ~long_words;
     // Every mend begins at a "B", "A" or "S" of the text converted or has a
     // "-" just before the word or after its first or second letter (no step
     // writes or moves one).
-    const Columns dashes = kinds.dash.next_column() |
-                           kinds.dash.previous_column() |
-                           kinds.dash.previous_column().previous_column();
-    const Columns may_mend = words & (mend_letters(columns, blocks) | dashes);
+    const Columns dashes =
+        kinds.dash.before() | kinds.dash.ahead<1>() | kinds.dash.ahead<2>();
+    Columns may_mend = words & dashes;
+    const Columns others = words & ~dashes;
+    others.each([&](int c) {
+      const unsigned char ch = columns[c];
+      may_mend.set(c, ch == 'A' || ch == 'B' || ch == 'S');
+    });
     if (!may_mend.empty()) {
-      const std::uint64_t starts[2] = {may_mend.low, may_mend.high};
+      const std::uint64_t starts[2] = {may_mend.low(), may_mend.high()};
       mend_capitals_at(text, first, last, text_end, starts);
     }
   }

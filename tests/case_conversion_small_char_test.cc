@@ -235,7 +235,8 @@ class ReferenceEngine {
  public:
   explicit ReferenceEngine(Record& text) : text_(text) {}
 
-  void run(int first, int last, std::int32_t& state, bool author_mode) {
+  void run(int first, int last, std::int32_t& state, bool author_mode,
+           int text_end = Record::kColumns) {
     last_ = last;
     for (int c = first; c <= last; ++c) {
       const int ch = at(c);
@@ -274,12 +275,14 @@ class ReferenceEngine {
         }
       }
     }
-    if (last + 1 >= 1 && last + 1 <= Record::kColumns) put(last + 1, ' ');
+    if (last + 1 >= 1 && last + 1 <= Record::kColumns && last + 1 <= text_end) {
+      put(last + 1, ' ');
+    }
     replace(first, FORM_THREE, true);
     replace(first, FORM_FOUR, false);
     replace(first, FORM_FIVE, false);
     replace(first, FORM_SIX, true);
-    mend_capitals(text_, first, last, author_mode);
+    mend_capitals(text_, first, last, author_mode, text_end);
   }
 
   bool wrote_outside() const { return wrote_outside_; }
@@ -397,13 +400,22 @@ class RecordMaker {
   bool sparse_ = false;
 };
 
-void agree_on_random_records(RecordMaker& maker, int rounds) {
+// With a text end of 66 the columns after it hold code 0, as the pass
+// leaves them before a record identification.
+void agree_on_random_records(RecordMaker& maker, int rounds,
+                             int text_end = Record::kColumns) {
   for (int round = 0; round < rounds; ++round) {
     Record original;
     original.load(maker.line(80));  // what earlier records left
     const int length =
         maker.between(0, 3) == 0 ? maker.between(74, 80) : maker.between(0, 80);
     original.load(maker.line(static_cast<std::size_t>(length)));
+    if (text_end < Record::kColumns) {
+      for (int c = text_end + 1; c <= Record::kColumns; ++c) {
+        original.set_column(c, '\0');
+      }
+      if (original.RECORD_LEN() > text_end) original.set_length(text_end);
+    }
 
     int first = 12;
     int last = length;
@@ -431,15 +443,15 @@ void agree_on_random_records(RecordMaker& maker, int rounds) {
     Record plain = original;
     std::int32_t fast_state = state_in;
     std::int32_t plain_state = state_in;
-    SMALL_CHAR(fast, first, last, fast_state, author_mode);
+    SMALL_CHAR(fast, first, last, fast_state, author_mode, text_end);
     ReferenceEngine reference(plain);
-    reference.run(first, last, plain_state, author_mode);
+    reference.run(first, last, plain_state, author_mode, text_end);
 
     ASSERT_FALSE(reference.wrote_outside());
     ASSERT_EQ(std::string(plain.all_columns()), std::string(fast.all_columns()))
         << "record '" << std::string(original.all_columns()) << "' range "
         << first << " to " << last << (author_mode ? " author" : "")
-        << " state " << state_in;
+        << " state " << state_in << " text end " << text_end;
     ASSERT_EQ(plain_state, fast_state);
   }
 }
@@ -447,6 +459,12 @@ void agree_on_random_records(RecordMaker& maker, int rounds) {
 TEST(SmallCharTest, AgreesWithThePlainRulesOnRandomRecords) {
   RecordMaker maker(20260101);
   agree_on_random_records(maker, 200000);
+}
+
+// Records whose text ends at column 66, before a record identification.
+TEST(SmallCharTest, AgreesWithThePlainRulesBeforeAnIdentification) {
+  RecordMaker maker(20270103);
+  agree_on_random_records(maker, 100000, 66);
 }
 
 // Ranges where most steps find nothing to try, or a single piece to react
