@@ -34,10 +34,13 @@ inline bool has_identification(std::string_view line) {
 struct OutputBook {
   std::int32_t added = 0;      // records the tool added since the SUBENT record
   bool history_added = false;  // one of them is a new HISTORY keyword record
-  bool in_subentry = false;    // from a SUBENT record to its ENDSUBENT record
-  bool bib_next = false;       // the next record written follows SUBENT
-  bool endbib_next = false;    // the next record written is its ENDBIB record
-  bool bib_pending = false;    // the BIB record's counts follow `added`
+  // From a SUBENT record to its ENDSUBENT record, or to the next SUBENT record
+  // when the ENDSUBENT record went out in a bulk copy (only read together
+  // with `added`, which no record raises before that SUBENT record).
+  bool in_subentry = false;
+  bool bib_next = false;         // the next record written follows SUBENT
+  bool endbib_next = false;      // the next record written is its ENDBIB record
+  bool bib_pending = false;      // the BIB record's counts follow `added`
   std::uint64_t bib_offset = 0;  // where that BIB record starts in the output
   Record bib;                    // and what it held when first written
   // Columns 67 on of the record written last.
