@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -161,6 +162,8 @@ class DescriptorSink : public ByteSink {
   bool reader_gone() const override { return reader_gone_; }
 
  protected:
+  int fd() const { return fd_; }
+
   std::string reason_;
 
  private:
@@ -190,13 +193,34 @@ class ReplacementSink : public DescriptorSink {
     if (!committed_) ::unlink(temporary_->name.c_str());
   }
 
+  // Blocks set aside up front spare the file system its bookkeeping for each
+  // page that a write adds. Every failure is ignored (a full disk, a file
+  // system without the call): the writes tell whether the bytes fit.
+  // posix_fallocate is not used: without the call it writes zeros instead.
+  void reserve(std::uint64_t bytes) override {
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Below this the call and the give-back cost more than they save.
+    constexpr std::uint64_t kSmallest = std::uint64_t{64} << 10;
+    if (bytes < kSmallest || committed_ || fd() < 0) return;
+    // Even a failed call may have kept part of the room.
+    reserved_ = true;
+    const auto most =
+        static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    ::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0,
+                static_cast<off_t>(bytes < most ? bytes : most));
+#else
+    (void)bytes;
+#endif
+  }
+
   bool close() override {
     if (committed_) {
       reason_ = "the file is closed";
       return false;
     }
     const char* temporary = temporary_->name.c_str();
-    if (!DescriptorSink::close()) {
+    const bool given_back = !reserved_ || give_back_room();
+    if (!DescriptorSink::close() || !given_back) {
       ::unlink(temporary);
       committed_ = true;  // nothing left to remove
       return false;
@@ -211,9 +235,25 @@ class ReplacementSink : public DescriptorSink {
   }
 
  private:
+  // Truncating to the size the writes reached frees the reserved blocks
+  // past it, so that the file never holds more than its bytes.
+  bool give_back_room() {
+    struct stat info {};
+    int result = ::fstat(fd(), &info);
+    if (result == 0) {
+      do {
+        result = ::ftruncate(fd(), info.st_size);
+      } while (result != 0 && errno == EINTR);
+    }
+    if (result == 0) return true;
+    reason_ = reason_of(errno);
+    return false;
+  }
+
   std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
+  bool reserved_ = false;
 };
 
 /// `name` with its file-name part cut so that `extra` more characters still
