@@ -202,12 +202,11 @@ class ReplacementSink : public DescriptorSink {
     // Below this the call and the give-back cost more than they save.
     constexpr std::uint64_t kSmallest = std::uint64_t{64} << 10;
     if (bytes < kSmallest || committed_ || fd() < 0) return;
-    // Even a failed call may have kept part of the room.
-    reserved_ = true;
     const auto most =
         static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    ::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0,
-                static_cast<off_t>(bytes < most ? bytes : most));
+    // Even a failed call may have kept part of the room.
+    reserved_ = bytes < most ? bytes : most;
+    ::fallocate(fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserved_));
 #else
     (void)bytes;
 #endif
@@ -219,7 +218,7 @@ class ReplacementSink : public DescriptorSink {
       return false;
     }
     const char* temporary = temporary_->name.c_str();
-    const bool given_back = !reserved_ || give_back_room();
+    const bool given_back = reserved_ == 0 || give_back_room();
     if (!DescriptorSink::close() || !given_back) {
       ::unlink(temporary);
       committed_ = true;  // nothing left to remove
@@ -236,11 +235,13 @@ class ReplacementSink : public DescriptorSink {
 
  private:
   // Truncating to the size the writes reached frees the reserved blocks
-  // past it, so that the file never holds more than its bytes.
+  // past it, so that the file never holds more than its bytes. A file that
+  // reached the reserved end has none: the truncation, dearer than the
+  // reservation itself, is left out then.
   bool give_back_room() {
     struct stat info {};
     int result = ::fstat(fd(), &info);
-    if (result == 0) {
+    if (result == 0 && static_cast<std::uint64_t>(info.st_size) < reserved_) {
       do {
         result = ::ftruncate(fd(), info.st_size);
       } while (result != 0 && errno == EINTR);
@@ -253,7 +254,7 @@ class ReplacementSink : public DescriptorSink {
   std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
-  bool reserved_ = false;
+  std::uint64_t reserved_ = 0;  // the end of the room set aside, 0: none
 };
 
 /// `name` with its file-name part cut so that `extra` more characters still

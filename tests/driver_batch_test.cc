@@ -352,13 +352,12 @@ TEST(Batch, OutputsInProcessEqualTheDialogue) {
   EXPECT_EQ("", batch.console_text());
 }
 
-// Each output file asks for room for its input and a sixteenth more up
-// front; a review list and a check run, which writes nothing, ask for none.
+// Each output file asks for room for its input's size up front; a review
+// list and a check run, which writes nothing, ask for none.
 TEST(Batch, OnlyOutputFilesReserveRoom) {
   const std::string input = kOld;
-  const std::uint64_t room = input.size() + input.size() / 16;
   const std::map<std::string, std::uint64_t> one = {
-      {"/w/d/10001.exf.part", room}};
+      {"/w/d/10001.exf.part", input.size()}};
   struct Run {
     const char* label;
     const char* directory;
