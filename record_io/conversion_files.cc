@@ -91,10 +91,10 @@ std::unique_ptr<OutputFile> create_output(FileStore& files,
     throw Failure(FailureKind::open_failed, output_name,
                   with_reason("cannot create the output file", reason));
   }
-  // The output is a little longer than the input: each line feed becomes
-  // carriage return and line feed (1 to 3 % on whole files). Room for the
-  // input's size is nearly always used whole, which spares the give-back
-  // at close; the rest of the output grows as usual.
+  // The output is a little longer than the input (each line feed becomes
+  // carriage return and line feed: 1 to 3 % on whole files), so room for
+  // the input's size is nearly always used whole and need not be given
+  // back at close.
   sink->reserve(input_size);
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
