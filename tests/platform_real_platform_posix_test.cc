@@ -233,9 +233,11 @@ TEST_F(RealPlatformPosix, AReplacementHoldsExactlyItsBytesWhateverItReserved) {
     EXPECT_EQ(testkit::read_file(at("out.exf")), bytes);
     struct stat info {};
     ASSERT_EQ(::stat(at("out.exf").c_str(), &info), 0);
+    // A file system may count a few blocks of its own for the file's map
+    // (ext4 does once the room comes in many pieces).
     const auto block = static_cast<std::uint64_t>(info.st_blksize);
     EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512,
-              (c.written + block - 1) / block * block);
+              (c.written + block - 1) / block * block + 8 * block);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()),
                             fs::directory_iterator()),
               1);
