@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -161,6 +162,8 @@ class DescriptorSink : public ByteSink {
   bool reader_gone() const override { return reader_gone_; }
 
  protected:
+  int fd() const { return fd_; }
+
   std::string reason_;
 
  private:
@@ -190,13 +193,48 @@ class ReplacementSink : public DescriptorSink {
     if (!committed_) ::unlink(temporary_->name.c_str());
   }
 
+  // Blocks set aside up front spare the file system its bookkeeping for each
+  // page that a write adds, and ext4 its flush of the whole file when it
+  // replaces another. Every failure is ignored (a full disk, a file system
+  // without the call): the writes tell whether the bytes fit.
+  // posix_fallocate is not used: without the call it writes zeros instead.
+  void reserve(std::uint64_t bytes) override {
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Below this the call costs more than it saves.
+    constexpr std::uint64_t kSmallest = std::uint64_t{64} << 10;
+    if (bytes < kSmallest || written_ > 0 || growing_) return;
+    const auto most =
+        static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    wanted_ = bytes < most ? bytes : most;
+    growing_ = true;
+#else
+    (void)bytes;
+#endif
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    // The first write sets the room aside, at least the size wanted; past
+    // its end it grows by what each write adds, never beyond: giving room
+    // back costs more than taking it.
+    if (growing_ && size > room_ - written_) {
+      const std::uint64_t end =
+          written_ + size > wanted_ ? written_ + size : wanted_;
+      growing_ = set_aside(room_, end - room_);
+      room_ = end;  // even a failed call may have kept part of it
+    }
+    if (!DescriptorSink::write(data, size)) return false;
+    written_ += size;
+    return true;
+  }
+
   bool close() override {
     if (committed_) {
       reason_ = "the file is closed";
       return false;
     }
     const char* temporary = temporary_->name.c_str();
-    if (!DescriptorSink::close()) {
+    const bool given_back = written_ >= room_ || give_back_room();
+    if (!DescriptorSink::close() || !given_back) {
       ::unlink(temporary);
       committed_ = true;  // nothing left to remove
       return false;
@@ -211,9 +249,38 @@ class ReplacementSink : public DescriptorSink {
   }
 
  private:
+  bool set_aside(std::uint64_t from, std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    return ::fallocate(fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                       static_cast<off_t>(bytes)) == 0;
+#else
+    (void)from, (void)bytes;
+    return false;
+#endif
+  }
+
+  // A file shorter than its room: truncating it to the size the writes
+  // reached frees the blocks past its end.
+  bool give_back_room() {
+    struct stat info {};
+    int result = ::fstat(fd(), &info);
+    if (result == 0) {
+      do {
+        result = ::ftruncate(fd(), info.st_size);
+      } while (result != 0 && errno == EINTR);
+    }
+    if (result == 0) return true;
+    reason_ = reason_of(errno);
+    return false;
+  }
+
   std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
+  std::uint64_t wanted_ = 0;  // the room asked for
+  std::uint64_t room_ = 0;    // the end of the room set aside
+  bool growing_ = false;      // the room follows the writes past its end
+  std::uint64_t written_ = 0;
 };
 
 /// `name` with its file-name part cut so that `extra` more characters still

@@ -54,22 +54,35 @@ std::unique_ptr<ByteSource> open_input(FileStore& files,
   return source;
 }
 
-void check_output(FileStore& files, const std::string& input_name,
-                  const std::string& output_name) {
+namespace {
+
+/// check_output, giving what stands at the input's name.
+PathInfo checked_input(FileStore& files, const std::string& input_name,
+                       const std::string& output_name) {
   const PathInfo there = files.inspect(output_name);
-  if (input_name == output_name ||
-      same_file(files.inspect(input_name), there)) {
+  const bool same_name = input_name == output_name;
+  const PathInfo input = same_name ? PathInfo{} : files.inspect(input_name);
+  if (same_name || same_file(input, there)) {
     throw Failure(FailureKind::bad_name, input_name,
                   "the output name would be the input file itself");
   }
   check_output_name(output_name, there);
+  return input;
+}
+
+}  // namespace
+
+void check_output(FileStore& files, const std::string& input_name,
+                  const std::string& output_name) {
+  checked_input(files, input_name, output_name);
 }
 
 std::unique_ptr<OutputFile> create_output(FileStore& files,
                                           const std::string& input_name,
                                           const std::string& output_name,
                                           std::size_t piece) {
-  check_output(files, input_name, output_name);
+  const std::uint64_t input_size =
+      checked_input(files, input_name, output_name).size;
 
   std::string reason;
   std::unique_ptr<ByteSink> sink =
@@ -78,6 +91,11 @@ std::unique_ptr<OutputFile> create_output(FileStore& files,
     throw Failure(FailureKind::open_failed, output_name,
                   with_reason("cannot create the output file", reason));
   }
+  // The output is a little longer than the input (each line feed becomes
+  // carriage return and line feed: 1 to 3 % on whole files), so room for
+  // the input's size is nearly always used whole and need not be given
+  // back at close.
+  sink->reserve(input_size);
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
 

@@ -41,7 +41,8 @@ void check_output(FileStore& files, const std::string& input_name,
 
 /// Refuses an `output_name` that check_output refuses, then creates the
 /// temporary output beside `output_name` with the permission bits of
-/// `input_name`, written in pieces of `piece` bytes. Throws a Failure, having
+/// `input_name`, written in pieces of `piece` bytes and with room reserved
+/// for the input's size. Throws a Failure, having
 /// created and changed nothing, when one of these steps fails.
 std::unique_ptr<OutputFile> create_output(
     FileStore& files, const std::string& input_name,

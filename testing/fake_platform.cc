@@ -32,6 +32,10 @@ class FakePlatform::ReplacementSink : public ByteSink {
     contents.append(data, size);
     return true;
   }
+  void reserve(std::uint64_t bytes) override {
+    std::lock_guard<std::mutex> hold(platform_.lock_);
+    platform_.reservations_[temporary_] = bytes;
+  }
   bool write_at(std::uint64_t offset, const char* data,
                 std::size_t size) override {
     std::lock_guard<std::mutex> hold(platform_.lock_);
@@ -225,6 +229,11 @@ PathInfo FakePlatform::inspect(const std::string& name) {
   info.identity = same != same_.end() ? same->second : at;
   if (info.kind == PathKind::file) info.size = files_.at(at).size();
   return info;
+}
+
+std::map<std::string, std::uint64_t> FakePlatform::reservations() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return reservations_;
 }
 
 std::unique_ptr<ByteSource> FakePlatform::open_existing(const std::string& name,

@@ -3,6 +3,7 @@
 // It plays every role, so the dialogue and the batch run in-process.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,9 @@ class FakePlatform : public FileStore,
   const std::vector<std::string>& permissions_from() const {
     return permissions_from_;
   }
+  /// The sizes that the sinks of create_replacement were asked to reserve,
+  /// by temporary name.
+  std::map<std::string, std::uint64_t> reservations() const;
   /// The folders that make_folders made, in order.
   const std::vector<std::string>& folders_made() const { return made_; }
   int date_reads() const { return date_reads_; }
@@ -131,6 +135,7 @@ class FakePlatform : public FileStore,
   std::size_t disk_space_ = 0;  // 0: no limit
   std::vector<std::string> temporaries_;
   std::vector<std::string> permissions_from_;
+  std::map<std::string, std::uint64_t> reservations_;
   std::map<std::string, std::string> same_;  // name -> the file it is
   std::vector<std::string> opened_;
   std::vector<std::string> made_;

@@ -4,6 +4,7 @@
 // outputs for every number of workers and the progress line on a terminal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -349,6 +350,41 @@ TEST(Batch, OutputsInProcessEqualTheDialogue) {
   EXPECT_EQ(dialogue.files().at("/w/d/10001.exf"),
             batch.files().at("/w/d/10001.exf"));
   EXPECT_EQ("", batch.console_text());
+}
+
+// Each output file asks for room for its input's size up front; a review
+// list and a check run, which writes nothing, ask for none.
+TEST(Batch, OnlyOutputFilesReserveRoom) {
+  const std::string input = kOld;
+  const std::map<std::string, std::uint64_t> one = {
+      {"/w/d/10001.exf.part", input.size()}};
+  struct Run {
+    const char* label;
+    const char* directory;
+    const char* typed;
+    std::vector<std::string> arguments;
+    int status;
+    std::map<std::string, std::uint64_t> reserved;
+  } runs[] = {
+      {"the dialogue", "/w/d", "10001\n", {}, 0, one},
+      {"a batch with a review list",
+       "/w",
+       "",
+       {"-q", "--review", "/w/review.txt", "/w/d"},
+       0,
+       one},
+      // Its status tells that a file would be converted.
+      {"a check run", "/w", "", {"-q", "--check", "/w/d"}, 1, {}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.label);
+    FakePlatform platform(Date{2026, 12, 30}, std::string(run.directory),
+                          PathStyle::posix, run.typed);
+    platform.add_file("/w/d/10001.txt", input);
+    ASSERT_EQ(run.status, run_in_process(platform, run.arguments))
+        << platform.error_text();
+    EXPECT_EQ(run.reserved, platform.reservations());
+  }
 }
 
 namespace fs = std::filesystem;

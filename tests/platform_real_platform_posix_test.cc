@@ -1,6 +1,7 @@
 // The POSIX platform on real files: what counts as a file that opens and why
-// one does not, what stands at a name, how a replacement takes its name, and
-// that a symbolic link is replaced, never its target; the folder walk.
+// one does not, what stands at a name, how a replacement takes its name and
+// holds only its bytes, and that a symbolic link is replaced, never its
+// target; the folder walk.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -195,6 +197,51 @@ TEST_F(RealPlatformPosix,
   ASSERT_TRUE(sink->close()) << sink->error_reason();
   EXPECT_FALSE(sink->write_at(0, "X", 1));
   EXPECT_EQ(testkit::read_file(at("out.exf")), "BIB  10\r\nEND\r\n");
+}
+
+// Room reserved up front and not used is given back before the file takes
+// its name; a reservation too small only means the rest grows as usual.
+TEST_F(RealPlatformPosix, AReplacementHoldsExactlyItsBytesWhateverItReserved) {
+  struct Case {
+    std::uint64_t reserved;
+    std::size_t written;
+  } cases[] = {
+      {std::uint64_t{1} << 20, 100001},      // far more than written
+      {200000, (std::size_t{1} << 20) + 7},  // far less
+      {std::uint64_t{1} << 20, 0},           // nothing written
+      {0, 70000},                            // no hint
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.reserved << " reserved, " << c.written << " written");
+    std::string bytes(c.written, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<char>('A' + i % 23);
+    }
+    std::string reason;
+    auto sink =
+        platform_.create_replacement(at("out.exf"), at("out.exf"), reason);
+    ASSERT_NE(sink, nullptr) << reason;
+    sink->reserve(c.reserved);
+    for (std::size_t from = 0; from < bytes.size(); from += 65536) {
+      const std::size_t size =
+          std::min<std::size_t>(65536, bytes.size() - from);
+      ASSERT_TRUE(sink->write(bytes.data() + from, size))
+          << sink->error_reason();
+    }
+    ASSERT_TRUE(sink->close()) << sink->error_reason();
+    EXPECT_EQ(testkit::read_file(at("out.exf")), bytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(at("out.exf").c_str(), &info), 0);
+    // A file system may count a few blocks of its own for the file's map
+    // (ext4 does once the room comes in many pieces).
+    const auto block = static_cast<std::uint64_t>(info.st_blksize);
+    EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512,
+              (c.written + block - 1) / block * block + 8 * block);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()),
+                            fs::directory_iterator()),
+              1);
+  }
 }
 
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
