@@ -56,9 +56,14 @@ std::unique_ptr<ByteSource> open_input(FileStore& files,
 
 namespace {
 
-/// check_output, giving what stands at the input's name.
-PathInfo checked_input(FileStore& files, const std::string& input_name,
-                       const std::string& output_name) {
+/// What check_output saw on the way.
+struct Checked {
+  std::uint64_t input_size = 0;
+  bool replaces = false;  // something stands at the output's name already
+};
+
+Checked checked_names(FileStore& files, const std::string& input_name,
+                      const std::string& output_name) {
   const PathInfo there = files.inspect(output_name);
   const bool same_name = input_name == output_name;
   const PathInfo input = same_name ? PathInfo{} : files.inspect(input_name);
@@ -67,22 +72,21 @@ PathInfo checked_input(FileStore& files, const std::string& input_name,
                   "the output name would be the input file itself");
   }
   check_output_name(output_name, there);
-  return input;
+  return {input.size, !there.nothing()};
 }
 
 }  // namespace
 
 void check_output(FileStore& files, const std::string& input_name,
                   const std::string& output_name) {
-  checked_input(files, input_name, output_name);
+  checked_names(files, input_name, output_name);
 }
 
 std::unique_ptr<OutputFile> create_output(FileStore& files,
                                           const std::string& input_name,
                                           const std::string& output_name,
                                           std::size_t piece) {
-  const std::uint64_t input_size =
-      checked_input(files, input_name, output_name).size;
+  const Checked checked = checked_names(files, input_name, output_name);
 
   std::string reason;
   std::unique_ptr<ByteSink> sink =
@@ -94,8 +98,11 @@ std::unique_ptr<OutputFile> create_output(FileStore& files,
   // The output is a little longer than the input (each line feed becomes
   // carriage return and line feed: 1 to 3 % on whole files), so room for
   // the input's size is nearly always used whole and need not be given
-  // back at close.
-  sink->reserve(input_size);
+  // back at close. An output that replaces an older file reserves nothing:
+  // ext4 then writes the new file out before the rename over the old one
+  // lasts, so that a crash leaves one of the two whole, never a file whose
+  // room was set aside but not yet written.
+  if (!checked.replaces) sink->reserve(checked.input_size);
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }
 

@@ -352,8 +352,9 @@ TEST(Batch, OutputsInProcessEqualTheDialogue) {
   EXPECT_EQ("", batch.console_text());
 }
 
-// Each output file asks for room for its input's size up front; a review
-// list and a check run, which writes nothing, ask for none.
+// Each new output file asks for room for its input's size up front; one
+// that replaces an older file, a review list and a check run, which writes
+// nothing, ask for none.
 TEST(Batch, OnlyOutputFilesReserveRoom) {
   const std::string input = kOld;
   const std::map<std::string, std::uint64_t> one = {
@@ -365,8 +366,10 @@ TEST(Batch, OnlyOutputFilesReserveRoom) {
     std::vector<std::string> arguments;
     int status;
     std::map<std::string, std::uint64_t> reserved;
+    bool older_output = false;  // a file stands at the output's name
   } runs[] = {
       {"the dialogue", "/w/d", "10001\n", {}, 0, one},
+      {"the dialogue over an older output", "/w/d", "10001\n", {}, 0, {}, true},
       {"a batch with a review list",
        "/w",
        "",
@@ -381,6 +384,7 @@ TEST(Batch, OnlyOutputFilesReserveRoom) {
     FakePlatform platform(Date{2026, 12, 30}, std::string(run.directory),
                           PathStyle::posix, run.typed);
     platform.add_file("/w/d/10001.txt", input);
+    if (run.older_output) platform.add_file("/w/d/10001.exf", "older\r\n");
     ASSERT_EQ(run.status, run_in_process(platform, run.arguments))
         << platform.error_text();
     EXPECT_EQ(run.reserved, platform.reservations());
