@@ -1,10 +1,13 @@
 // The floor of change_case's I/O pattern, for bench/throughput.sh: reads
 // 128 KiB at a time, splits the lines at line feeds (dropping a carriage
 // return before one) and writes each line with CR LF, in aligned 256 KiB
-// writes, to a new file. No conversion, no record buffer, no checks beyond
-// what the system calls report.
+// writes, to a new file whose blocks are reserved up front for the input's
+// size and grown by each write past it, as the tool reserves them. No
+// conversion, no record buffer, no checks beyond what the system calls
+// report.
 //   io_floor INPUT OUTPUT
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +22,10 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd), buffer_(new char[kPiece]) {}
+  Output(int fd, std::size_t room) : fd_(fd), buffer_(new char[kPiece]) {
+    // The tool's reservation: none under 64 KiB, errors ignored.
+    wanted_ = room >= (std::size_t{64} << 10) ? room : 0;
+  }
 
   /// One line and CR LF; a line that fits before the end of the piece (the
   /// common case) costs two copies and no loop.
@@ -48,8 +54,10 @@ class Output {
   }
 
   bool flush() {
+    reserve();
     const bool ok = used_ == 0 || write(fd_, buffer_.get(), used_) ==
                                       static_cast<ssize_t>(used_);
+    written_ += used_;
     used_ = 0;
     return ok;
   }
@@ -58,6 +66,23 @@ class Output {
   int fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::size_t wanted_;
+  std::size_t room_ = 0;
+  std::size_t written_ = 0;
+
+  // The first write sets the room aside, at least the size wanted; past its
+  // end it grows by what each write adds.
+  void reserve() {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (wanted_ == 0 || written_ + used_ <= room_) return;
+    const std::size_t end = std::max(written_ + used_, wanted_);
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(room_),
+                  static_cast<off_t>(end - room_)) != 0) {
+      wanted_ = 0;
+    }
+    room_ = end;
+#endif
+  }
 };
 
 }  // namespace
@@ -74,7 +99,10 @@ int main(int argc, char** argv) {
     std::perror("io_floor");
     return 1;
   }
-  Output output(out);
+  struct stat input {};
+  const std::size_t size =
+      fstat(in, &input) == 0 ? static_cast<std::size_t>(input.st_size) : 0;
+  Output output(out, size);
   std::unique_ptr<char[]> buffer(new char[kReadSize]);
   std::size_t kept = 0;  // the start of a line that spans two reads
   for (;;) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Throughput of change_case on EXFOR files, side by side (hyperfine) with
 #   - io_floor (bench/io_floor.cc): the floor of the tool's own I/O pattern,
-#     128 KiB reads, lines split and written with CR LF in aligned 1 MiB
-#     writes, no conversion;
+#     128 KiB reads, lines split and written with CR LF in aligned 256 KiB
+#     writes to a file whose blocks it reserves as the tool does, no
+#     conversion;
 #   - `cat input > output` to a fresh file (cat copies inside the kernel);
 #   - `cat input > output` over the file of the run before.
 # Every output but the last is removed, and the disk synced, before each run,
