@@ -70,12 +70,11 @@ class Output {
   std::size_t room_ = 0;
   std::size_t written_ = 0;
 
-  // The first write sets the room aside, at least the size wanted; past its
-  // end it grows by what each write adds.
+  // Each write first sets aside its own room, never more, as the tool does.
   void reserve() {
 #ifdef FALLOC_FL_KEEP_SIZE
     if (wanted_ == 0 || written_ + used_ <= room_) return;
-    const std::size_t end = std::max(written_ + used_, wanted_);
+    const std::size_t end = written_ + used_;
     if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(room_),
                   static_cast<off_t>(end - room_)) != 0) {
       wanted_ = 0;

@@ -36,10 +36,12 @@ class ByteSink {
     (void)offset, (void)data, (void)size;
     return false;
   }
-  /// A hint that about `bytes` will be written in all: a file may set its
-  /// room aside up front, which is cheaper than growing it page by page, and
-  /// gives back at close what it did not use. Nothing is reported: when the
-  /// room cannot be had, the writes tell whether the bytes fit.
+  /// A hint that about `bytes` will be written in all, before the first
+  /// write: a file may then set each write's room aside before it writes,
+  /// which is cheaper than growing it page by page (never more room than the
+  /// writes reached, so that what is not written is never held). Nothing is
+  /// reported: when the room cannot be had, the writes tell whether the
+  /// bytes fit.
   virtual void reserve(std::uint64_t bytes) { (void)bytes; }
   /// Makes everything written so far reach its destination (and, for a
   /// file, closes it); false on error. Writing after close is an error.

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -193,19 +192,19 @@ class ReplacementSink : public DescriptorSink {
     if (!committed_) ::unlink(temporary_->name.c_str());
   }
 
-  // Blocks set aside up front spare the file system its bookkeeping for each
-  // page that a write adds, and ext4 its flush of the whole file when it
-  // replaces another. Every failure is ignored (a full disk, a file system
-  // without the call): the writes tell whether the bytes fit.
-  // posix_fallocate is not used: without the call it writes zeros instead.
+  // Blocks set aside as each write comes spare the file system its
+  // bookkeeping for each page that the write adds. The room never runs
+  // ahead of the writes: room past them would be taken from every other file
+  // on the disk while this one is open (all of the input's size for a
+  // conversion that fails early, the whole free space for an input larger
+  // than it: ext4 keeps what a failed call got). Every failure is ignored (a
+  // full disk, a file system without the call): the writes tell whether the
+  // bytes fit. posix_fallocate is not used: without the call it writes zeros.
   void reserve(std::uint64_t bytes) override {
 #ifdef FALLOC_FL_KEEP_SIZE
-    // Below this the call costs more than it saves.
+    // Below this the calls cost more than they save.
     constexpr std::uint64_t kSmallest = std::uint64_t{64} << 10;
-    if (bytes < kSmallest || written_ > 0 || growing_) return;
-    const auto most =
-        static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    wanted_ = bytes < most ? bytes : most;
+    if (bytes < kSmallest || written_ > 0) return;
     growing_ = true;
 #else
     (void)bytes;
@@ -213,12 +212,8 @@ class ReplacementSink : public DescriptorSink {
   }
 
   bool write(const char* data, std::size_t size) override {
-    // The first write sets the room aside, at least the size wanted; past
-    // its end it grows by what each write adds, never beyond: giving room
-    // back costs more than taking it.
     if (growing_ && size > room_ - written_) {
-      const std::uint64_t end =
-          written_ + size > wanted_ ? written_ + size : wanted_;
+      const std::uint64_t end = written_ + size;
       growing_ = set_aside(room_, end - room_);
       room_ = end;  // even a failed call may have kept part of it
     }
@@ -259,8 +254,9 @@ class ReplacementSink : public DescriptorSink {
 #endif
   }
 
-  // A file shorter than its room: truncating it to the size the writes
-  // reached frees the blocks past its end.
+  // A file shorter than its room (a write that failed after its room was set
+  // aside): truncating it to the size the writes reached frees the blocks
+  // past its end.
   bool give_back_room() {
     struct stat info {};
     int result = ::fstat(fd(), &info);
@@ -277,9 +273,8 @@ class ReplacementSink : public DescriptorSink {
   std::unique_ptr<Temporary> temporary_;
   std::string final_name_;
   bool committed_ = false;
-  std::uint64_t wanted_ = 0;  // the room asked for
-  std::uint64_t room_ = 0;    // the end of the room set aside
-  bool growing_ = false;      // the room follows the writes past its end
+  std::uint64_t room_ = 0;  // the end of the room set aside
+  bool growing_ = false;    // the room follows the writes past its end
   std::uint64_t written_ = 0;
 };
 

@@ -95,13 +95,13 @@ std::unique_ptr<OutputFile> create_output(FileStore& files,
     throw Failure(FailureKind::open_failed, output_name,
                   with_reason("cannot create the output file", reason));
   }
-  // The output is a little longer than the input (each line feed becomes
-  // carriage return and line feed: 1 to 3 % on whole files), so room for
-  // the input's size is nearly always used whole and need not be given
-  // back at close. An output that replaces an older file reserves nothing:
-  // ext4 then writes the new file out before the rename over the old one
-  // lasts, so that a crash leaves one of the two whole, never a file whose
-  // room was set aside but not yet written.
+  // The output is about as long as the input (each line feed becomes
+  // carriage return and line feed: 1 to 3 % longer on whole files), so the
+  // input's size tells whether the output is large enough for its room to
+  // be set aside as it is written. An output that replaces an older file
+  // reserves nothing: ext4 then writes the new file out before the rename
+  // over the old one lasts, so that a crash leaves one of the two whole,
+  // never a file whose room was set aside but not yet written.
   if (!checked.replaces) sink->reserve(checked.input_size);
   return std::make_unique<OutputFile>(std::move(sink), output_name, piece);
 }

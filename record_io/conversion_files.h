@@ -41,9 +41,9 @@ void check_output(FileStore& files, const std::string& input_name,
 
 /// Refuses an `output_name` that check_output refuses, then creates the
 /// temporary output beside `output_name` with the permission bits of
-/// `input_name`, written in pieces of `piece` bytes and with room reserved
-/// for the input's size. Throws a Failure, having
-/// created and changed nothing, when one of these steps fails.
+/// `input_name`, written in pieces of `piece` bytes, its room set aside as it
+/// is written when its input is large. Throws a Failure, having created and
+/// changed nothing, when one of these steps fails.
 std::unique_ptr<OutputFile> create_output(
     FileStore& files, const std::string& input_name,
     const std::string& output_name, std::size_t piece = OutputFile::kPiece);

@@ -244,6 +244,31 @@ TEST_F(RealPlatformPosix, AReplacementHoldsExactlyItsBytesWhateverItReserved) {
   }
 }
 
+// While the file is open its room ends where its writes end, however much
+// was asked for: room past them is taken from every other file on the disk,
+// all of the input's size for a conversion that fails early, and the whole
+// free space when the input is larger (ext4 keeps what a failed call got).
+TEST_F(RealPlatformPosix, AReplacementHoldsNoRoomPastItsWrites) {
+  std::string reason;
+  auto sink =
+      platform_.create_replacement(at("out.exf"), at("out.exf"), reason);
+  ASSERT_NE(sink, nullptr) << reason;
+  sink->reserve(std::uint64_t{64} << 20);
+  const std::string bytes(100001, 'A');
+  for (std::size_t piece = 0; piece < 2; ++piece) {
+    ASSERT_TRUE(sink->write(bytes.data(), bytes.size()))
+        << sink->error_reason();
+    const fs::path temporary = fs::directory_iterator(dir_.path())->path();
+    struct stat info {};
+    ASSERT_EQ(::stat(temporary.c_str(), &info), 0);
+    const auto block = static_cast<std::uint64_t>(info.st_blksize);
+    const std::uint64_t written = bytes.size() * (piece + 1);
+    EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512,
+              (written + block - 1) / block * block + 8 * block)
+        << "after " << written << " bytes";
+  }
+}
+
 TEST_F(RealPlatformPosix, CurrentDirectoryAndDate) {
   EXPECT_EQ(platform_.current_directory(), fs::current_path().string());
   Date date = RealClock().local_date();
