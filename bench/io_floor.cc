@@ -1,8 +1,8 @@
 // The floor of change_case's I/O pattern, for bench/throughput.sh: reads
 // 128 KiB at a time, splits the lines at line feeds (dropping a carriage
 // return before one) and writes each line with CR LF, in aligned 256 KiB
-// writes, to a new file whose blocks are reserved up front for the input's
-// size and grown by each write past it, as the tool reserves them. No
+// writes, to a new file whose blocks each write reserves before it writes
+// (for an input of 64 KiB or more), as the tool reserves them. No
 // conversion, no record buffer, no checks beyond what the system calls
 // report.
 //   io_floor INPUT OUTPUT
@@ -22,10 +22,12 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 class Output {
  public:
-  Output(int fd, std::size_t room) : fd_(fd), buffer_(new char[kPiece]) {
-    // The tool's reservation: none under 64 KiB, errors ignored.
-    wanted_ = room >= (std::size_t{64} << 10) ? room : 0;
-  }
+  // The tool's reservation: none for an input under 64 KiB, and none after
+  // a call that failed.
+  Output(int fd, std::size_t input_size)
+      : fd_(fd),
+        buffer_(new char[kPiece]),
+        reserving_(input_size >= (std::size_t{64} << 10)) {}
 
   /// One line and CR LF; a line that fits before the end of the piece (the
   /// common case) costs two copies and no loop.
@@ -66,20 +68,16 @@ class Output {
   int fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::size_t wanted_;
-  std::size_t room_ = 0;
+  bool reserving_;
   std::size_t written_ = 0;
 
   // Each write first sets aside its own room, never more, as the tool does.
   void reserve() {
 #ifdef FALLOC_FL_KEEP_SIZE
-    if (wanted_ == 0 || written_ + used_ <= room_) return;
-    const std::size_t end = written_ + used_;
-    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(room_),
-                  static_cast<off_t>(end - room_)) != 0) {
-      wanted_ = 0;
-    }
-    room_ = end;
+    if (!reserving_ || used_ == 0) return;
+    reserving_ =
+        fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
+                  static_cast<off_t>(used_)) == 0;
 #endif
   }
 };

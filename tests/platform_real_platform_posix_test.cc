@@ -199,8 +199,8 @@ TEST_F(RealPlatformPosix,
   EXPECT_EQ(testkit::read_file(at("out.exf")), "BIB  10\r\nEND\r\n");
 }
 
-// Room reserved up front and not used is given back before the file takes
-// its name; a reservation too small only means the rest grows as usual.
+// Whatever was asked for, the file takes its name with its bytes and no
+// blocks past them; a small or missing hint only means it grows as usual.
 TEST_F(RealPlatformPosix, AReplacementHoldsExactlyItsBytesWhateverItReserved) {
   struct Case {
     std::uint64_t reserved;
